@@ -1,0 +1,1 @@
+// Command-line entry points (filled by the run harness).
