@@ -1,0 +1,73 @@
+#pragma once
+// Components: the behaviour attached to a scene object. The engine calls the steps below
+// in the order of the frame loop; a type only pays for the steps it overrides (see
+// StepMask in reflect.h), so a collider never sits in the per-frame list.
+#include <cstdint>
+
+#include "platform/refs.h"
+
+namespace eng {
+
+class Entity;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+struct TypeInfo;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Entity& entity() const { return *entity_; }
+    Transform& transform() const;
+    World& world() const;
+    const TypeInfo& type() const { return *type_; }
+    SlotId slot() const { return slot_; }
+
+    // The enabled flag. Disabling runs the disable step but does not end timed routines.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled, on an object active in the hierarchy, and created.
+    bool IsLive() const;
+    bool started() const { return started_; }
+
+    // Engine steps; see the frame loop in world.h.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnGui() {}
+    virtual void OnDestroy() {}
+
+    // Contact events from the physics step (the other collider).
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    // A pointer press and release on this object (UI widget or collider).
+    virtual void OnPointerClick() {}
+
+private:
+    friend class Entity;
+    friend class World;
+    Entity* entity_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    SlotId slot_;
+    uint32_t order_ = 0;  // creation order, for stable iteration
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledSeen_ = false;  // the enable step ran and the disable step has not
+    bool destroyed_ = false;
+};
+
+template <class T>
+Ref<T>::Ref(const T* component) : id_(component ? component->slot() : SlotId{}) {}
+
+}  // namespace eng
