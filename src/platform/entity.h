@@ -87,6 +87,7 @@ private:
     bool created_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    bool building_ = false;  // made by a loader; runs no step until the scene starts
     size_t storeIndex_ = 0;  // position in the world's entity store
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -39,10 +39,11 @@ World::~World() {
 
 // ---------------------------------------------------------------- objects
 
-Entity& World::NewEntity(std::string name, Entity* parent, bool isTemplate) {
+Entity& World::NewEntity(std::string name, Entity* parent, bool isTemplate, bool building) {
     auto owned = std::make_unique<Entity>(*this, std::move(name));
     Entity& e = *owned;
     e.template_ = isTemplate || (parent && parent->template_);
+    e.building_ = building && !e.template_;
     e.storeIndex_ = entities_.size();
     entities_.push_back(std::move(owned));
     Link(e, parent);
@@ -82,11 +83,13 @@ Entity& World::Create(std::string name, Entity* parent) {
     return e;
 }
 
-Entity& World::BuildEntity(std::string name, Entity* parent) { return NewEntity(std::move(name), parent, false); }
+Entity& World::BuildEntity(std::string name, Entity* parent) {
+    return NewEntity(std::move(name), parent, false, true);
+}
 
-Entity& World::BuildCopy(const Entity& source, Entity* parent) {
+Entity& World::BuildCopy(const Entity& source, Entity* parent, bool asTemplate) {
     CloneMap map;
-    Entity& root = CloneTree(source, parent, map);
+    Entity& root = CloneTree(source, parent, map, asTemplate, true);
     for (auto& [src, dst] : map.order) CopyFields(*dst, *src, map);
     return root;
 }
@@ -131,7 +134,7 @@ void World::ReparentEntity(Entity& e, Entity* parent, bool keepWorldPose) {
 // ---------------------------------------------------------------- activity
 
 void World::CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& on, std::vector<Entity*>& off) {
-    bool now = parentActive && e.activeSelf_ && !e.template_ && !e.destroyed_;
+    bool now = parentActive && e.activeSelf_ && !e.template_ && !e.destroyed_ && !e.building_;
     if (now != e.activeInHierarchy_) {
         e.activeInHierarchy_ = now;
         (now ? on : off).push_back(&e);
@@ -190,8 +193,8 @@ void World::DisableComponent(Component& c) {
 
 // ---------------------------------------------------------------- copies
 
-Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map) {
-    Entity& e = NewEntity(source.name_, parent, false);
+Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map, bool asTemplate, bool building) {
+    Entity& e = NewEntity(source.name_, parent, asTemplate, building);
     e.tag_ = source.tag_;
     e.layer_ = source.layer_;
     e.activeSelf_ = source.activeSelf_;
@@ -206,13 +209,13 @@ Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map) {
         map.components[sc.get()] = &c;
         map.order.push_back({sc.get(), &c});
     }
-    for (Transform* child : source.transform_.children_) CloneTree(child->entity(), &e, map);
+    for (Transform* child : source.transform_.children_) CloneTree(child->entity(), &e, map, asTemplate, building);
     return e;
 }
 
 Entity& World::Copy(const Entity& source, Vec3 position, Quat rotation, Entity* parent) {
     CloneMap map;
-    Entity& root = CloneTree(source, nullptr, map);
+    Entity& root = CloneTree(source, nullptr, map, false, false);
     for (auto& [src, dst] : map.order) CopyFields(*dst, *src, map);
     if (parent) {
         Unlink(root);
@@ -226,7 +229,7 @@ Entity& World::Copy(const Entity& source, Vec3 position, Quat rotation, Entity* 
 
 Entity& World::Copy(const Entity& source, Entity* parent) {
     CloneMap map;
-    Entity& root = CloneTree(source, nullptr, map);
+    Entity& root = CloneTree(source, nullptr, map, false, false);
     for (auto& [src, dst] : map.order) CopyFields(*dst, *src, map);
     if (parent) {
         Unlink(root);
@@ -514,8 +517,15 @@ bool World::LoadSceneNow(const std::string& name, std::string& error) {
 }
 
 void World::StartSceneObjects(const std::vector<Entity*>& roots) {
-    for (Entity* r : roots)
-        if (!r->destroyed_ && !r->template_) RefreshActive(*r);
+    auto clear = [](auto& self, Entity& e) -> void {
+        e.building_ = false;
+        for (Transform* c : e.transform_.children_) self(self, c->entity());
+    };
+    for (Entity* r : roots) {
+        if (r->destroyed_ || r->template_) continue;
+        clear(clear, *r);
+        RefreshActive(*r);
+    }
 }
 
 }  // namespace eng

@@ -55,7 +55,7 @@ public:
     Entity& Copy(const Entity& source, Entity* parent = nullptr);
     // For loaders: an object (or a copy) that runs no step until StartSceneObjects activates it.
     Entity& BuildEntity(std::string name, Entity* parent = nullptr);
-    Entity& BuildCopy(const Entity& source, Entity* parent = nullptr);
+    Entity& BuildCopy(const Entity& source, Entity* parent = nullptr, bool asTemplate = false);
     // Removes the object and its subtree at the end of this frame, or after delay game seconds.
     void Destroy(Entity& entity, float delay = 0);
     void Destroy(Component& component);
@@ -114,6 +114,7 @@ public:
     // Layer and tag names of the project.
     std::vector<std::string> layerNames = std::vector<std::string>(32);
     std::vector<std::string> tagNames{"Untagged"};
+    std::vector<std::pair<std::string, std::string>> noInteraction;  // layer pairs that never meet
     int LayerIndex(std::string_view name) const;  // -1 when unknown
 
     // Entities and components still existing (for tests and benchmarks).
@@ -128,11 +129,11 @@ private:
     friend class Transform;
 
     class CloneMap;
-    Entity& NewEntity(std::string name, Entity* parent, bool isTemplate);
+    Entity& NewEntity(std::string name, Entity* parent, bool isTemplate, bool building = false);
     void Link(Entity& e, Entity* parent);
     void Unlink(Entity& e);
     void ReparentEntity(Entity& e, Entity* parent, bool keepWorldPose);
-    Entity& CloneTree(const Entity& source, Entity* parent, CloneMap& map);
+    Entity& CloneTree(const Entity& source, Entity* parent, CloneMap& map, bool asTemplate, bool building);
     // Recomputes activeInHierarchy under e and runs creation, enable or disable steps.
     void RefreshActive(Entity& e);
     void CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& on, std::vector<Entity*>& off);
