@@ -1,1 +1,9 @@
-// Registers the game's component types with the engine (filled as subsystems land).
+#include "game_types.h"
+
+#include "platform/reflect.h"
+
+namespace game {
+
+void RegisterGameTypes(eng::TypeRegistry& /*registry*/) {}
+
+}  // namespace game

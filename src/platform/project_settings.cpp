@@ -159,7 +159,7 @@ bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::
         } else if (key == "frameTime") {
             if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1)
                 return Fail(error, name, path, "expected a frame time in seconds (0 < t <= 1)");
-            s.frameTime = v.get<float>();
+            s.frameTime = v.get<double>();
         } else {
             return Fail(error, name, path, "unknown setting '" + key + "'");
         }

@@ -21,7 +21,7 @@ struct ProjectSettings {
     std::vector<std::pair<std::string, std::string>> noInteraction;
     std::vector<std::string> tags{"Untagged"};
     Vec2 screen{1080, 1920};
-    float frameTime = 1.0f / 60.0f;
+    double frameTime = 1.0 / 60.0;
 
     // The scene file of a build-listed name, or empty when the name is not listed.
     std::filesystem::path ScenePath(const std::string& name) const;

@@ -115,10 +115,10 @@ const T* As(const void* obj) {
 }
 
 template <class Tuple, size_t... I>
-ReadStatus ReadArgs(Tuple& tuple, const Json& args, std::index_sequence<I...>) {
+ReadStatus ReadArgs([[maybe_unused]] Tuple& tuple, [[maybe_unused]] const Json& args, std::index_sequence<I...>) {
     ReadStatus status;
-    NullReadContext ctx;
-    auto one = [&](auto& slot, size_t index) {
+    [[maybe_unused]] NullReadContext ctx;
+    [[maybe_unused]] auto one = [&](auto& slot, size_t index) {
         if (status) return;
         status = FieldTraits<std::decay_t<decltype(slot)>>::Read(slot, args[index], ctx);
         if (status) status->path = "/" + std::to_string(index) + status->path;

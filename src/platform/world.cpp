@@ -423,10 +423,10 @@ void World::AddSystem(std::unique_ptr<WorldSystem> system) { systems_.push_back(
 
 // ---------------------------------------------------------------- frame
 
-void World::Frame(float realDeltaTime) {
-    time_.unscaledDeltaTime = realDeltaTime;
-    time_.deltaTime = realDeltaTime * time_.timeScale;
-    time_.time += time_.deltaTime;
+void World::Frame(double realDeltaTime) {
+    time_.unscaledDeltaTime = float(realDeltaTime);
+    time_.deltaTime = float(realDeltaTime * time_.timeScale);
+    time_.time += realDeltaTime * time_.timeScale;
     time_.unscaledTime += realDeltaTime;
     ++time_.frameCount;
     if (finishingOp_) {

@@ -74,7 +74,8 @@ public:
     bool Visit(const std::function<bool(Entity&)>& fn, bool includeInactive = true) const;
 
     // --- the frame ---
-    void Frame(float realDeltaTime);
+    // Game time is accumulated in double from the real frame time, so long runs stay exact.
+    void Frame(double realDeltaTime);
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }

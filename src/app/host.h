@@ -1,0 +1,57 @@
+#pragma once
+// Everything a headless or windowed run needs: the project settings, the registered types,
+// the world with its services, the scene loader, the seeded random source and the save file.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/random.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+
+namespace app {
+
+struct HostOptions {
+    std::filesystem::path contentDir;
+    uint64_t seed = 1;
+    std::optional<double> frameTime;                 // real seconds per frame; default from settings
+    std::optional<std::filesystem::path> savePath;  // explicit save file
+    bool temporarySave = false;                     // a fresh save file removed at exit
+};
+
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Reads the settings and prepares the world; false with a message.
+    bool Init(const HostOptions& options, std::string& error);
+    // Loads the first scene: a build-listed name, or a scene file path.
+    bool StartScene(const std::string& sceneOrPath, std::string& error);
+    // One frame at the fixed real frame time (the caller feeds input first).
+    void Step();
+
+    eng::World& world() { return *world_; }
+    eng::SceneLoader& loader() { return *loader_; }
+    const eng::ProjectSettings& settings() const { return loader_->settings(); }
+    double frameTime() const { return frameTime_; }
+
+private:
+    std::unique_ptr<eng::World> world_;
+    std::unique_ptr<eng::SceneLoader> loader_;
+    eng::Random rng_;
+    eng::Random* previousRng_ = nullptr;
+    double frameTime_ = 1.0 / 60.0;
+    std::filesystem::path tempDir_;
+};
+
+// Registers the engine's and the game's component types (once per process).
+void RegisterAllTypes();
+
+// The default content folder: $SQUADRUN_CONTENT, else the one the build was made from.
+std::filesystem::path DefaultContentDir();
+
+}  // namespace app

@@ -1,0 +1,157 @@
+#include "app/input_script.h"
+
+#include <algorithm>
+
+#include "app/object_lookup.h"
+#include "platform/reflect.h"
+#include "platform/scene_event.h"
+#include "platform/world.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::json;
+
+bool Fail(std::string& error, const std::string& file, const std::string& path, const std::string& reason) {
+    error = file + ": " + path + ": " + reason;
+    return false;
+}
+
+}  // namespace
+
+bool InputScript::Load(const std::string& text, const std::string& file, std::string& error) {
+    file_ = file;
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = file + ": " + e.what();
+        return false;
+    }
+    if (!root.is_array()) return Fail(error, file, "/", "expected a list of steps, got " + eng::JsonKind(root));
+    std::vector<ScriptStep> steps;
+    for (size_t i = 0; i < root.size(); ++i) {
+        const Json& s = root[i];
+        std::string at = "/" + std::to_string(i);
+        if (!s.is_object()) return Fail(error, file, at, "expected a step object, got " + eng::JsonKind(s));
+        static const char* known[] = {"frame", "click", "pointer", "button", "state", "key", "scroll", "call", "args"};
+        for (auto it = s.begin(); it != s.end(); ++it)
+            if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
+                std::end(known))
+                return Fail(error, file, at + "/" + it.key(), "unknown step entry '" + it.key() + "'");
+        ScriptStep step;
+        step.path = at;
+        if (!s.contains("frame") || !s["frame"].is_number_unsigned() || s["frame"].get<uint64_t>() < 1)
+            return Fail(error, file, at + "/frame", "every step needs a frame number (1 or more)");
+        step.frame = s["frame"].get<uint64_t>();
+        bool acts = false;
+        if (s.contains("click")) {
+            if (!s["click"].is_string()) return Fail(error, file, at + "/click", "expected a widget name");
+            step.click = s["click"].get<std::string>();
+            acts = true;
+        }
+        if (s.contains("pointer")) {
+            const Json& p = s["pointer"];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                return Fail(error, file, at + "/pointer", "expected [x, y] in pixels");
+            step.pointer = eng::Vec2(p[0].get<float>(), p[1].get<float>());
+            acts = true;
+        }
+        if (s.contains("button") && s.contains("key"))
+            return Fail(error, file, at, "a step sets a button or a key, not both");
+        if (s.contains("button")) {
+            const Json& b = s["button"];
+            if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 2)
+                return Fail(error, file, at + "/button", "expected 0, 1 or 2");
+            step.button = b.get<int>();
+        }
+        if (s.contains("key")) {
+            if (!s["key"].is_string() || s["key"].get<std::string>().empty())
+                return Fail(error, file, at + "/key", "expected a key name");
+            step.key = s["key"].get<std::string>();
+        }
+        if (step.button || step.key) {
+            if (!s.contains("state") || !s["state"].is_string() ||
+                (s["state"] != "down" && s["state"] != "up"))
+                return Fail(error, file, at + "/state", "expected \"down\" or \"up\"");
+            step.down = s["state"] == "down";
+            acts = true;
+        } else if (s.contains("state")) {
+            return Fail(error, file, at + "/state", "a state needs a button or a key");
+        }
+        if (s.contains("scroll")) {
+            if (!s["scroll"].is_number()) return Fail(error, file, at + "/scroll", "expected a number");
+            step.scroll = s["scroll"].get<float>();
+            acts = true;
+        }
+        if (s.contains("call")) {
+            if (!s["call"].is_string()) return Fail(error, file, at + "/call", "expected \"OBJECT:Type.Method\"");
+            std::string call = s["call"].get<std::string>();
+            size_t colon = call.rfind(':');
+            size_t dot = colon == std::string::npos ? std::string::npos : call.find('.', colon);
+            if (colon == std::string::npos || colon == 0 || dot == std::string::npos)
+                return Fail(error, file, at + "/call", "expected \"OBJECT:Type.Method\", got \"" + call + "\"");
+            step.callObject = call.substr(0, colon);
+            std::string typeName = call.substr(colon + 1, dot - colon - 1);
+            step.callType = eng::Types().Find(typeName);
+            if (!step.callType) return Fail(error, file, at + "/call", "unknown component type '" + typeName + "'");
+            step.callMethod = step.callType->FindMethod(call.substr(dot + 1));
+            if (!step.callMethod)
+                return Fail(error, file, at + "/call",
+                            typeName + " has no callable operation '" + call.substr(dot + 1) + "'");
+            if (s.contains("args")) step.args = s["args"];
+            if (!step.args.is_array() || int(step.args.size()) != step.callMethod->arity)
+                return Fail(error, file, at + "/args",
+                            typeName + "." + step.callMethod->name + " takes " +
+                                std::to_string(step.callMethod->arity) + " argument(s)");
+            acts = true;
+        } else if (s.contains("args")) {
+            return Fail(error, file, at + "/args", "args belong to a call");
+        }
+        if (!acts) return Fail(error, file, at, "the step does nothing");
+        steps.push_back(std::move(step));
+    }
+    std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.frame < b.frame; });
+    steps_ = std::move(steps);
+    next_ = 0;
+    return true;
+}
+
+bool InputScript::Apply(uint64_t frame, eng::World& world, const std::map<std::string, eng::EntityRef>& ids,
+                        ClickFinder finder, std::string& error) {
+    eng::Input& input = world.input();
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (*it == frame) {
+            input.SetButton(0, false);
+            it = releases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (next_ < steps_.size() && steps_[next_].frame <= frame) {
+        const ScriptStep& s = steps_[next_++];
+        if (s.frame < frame) continue;
+        if (s.pointer) input.SetPointer(*s.pointer);
+        if (s.button) input.SetButton(*s.button, s.down);
+        if (s.key) input.SetKey(*s.key, s.down);
+        if (s.scroll) input.SetScroll(*s.scroll);
+        if (s.click) {
+            eng::Vec2 centre;
+            std::string why;
+            if (!finder || !finder(world, *s.click, centre, why))
+                return Fail(error, file_, s.path + "/click", finder ? why : "this build has no UI to click");
+            input.SetPointer(centre);
+            input.SetButton(0, true);
+            releases_.push_back(frame + 1);
+        }
+        if (s.callMethod) {
+            eng::Entity* target = LookupObject(world, ids, s.callObject);
+            if (!target) return Fail(error, file_, s.path + "/call", "no object '" + s.callObject + "'");
+            if (eng::ReadStatus st = eng::CallOperation(*target, *s.callType, *s.callMethod, s.args))
+                return Fail(error, file_, s.path + (st->path.rfind("/", 0) == 0 ? "/args" + st->path : "/call"), st->reason);
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// `squadrun play`: plays the start scene. Headless, it prints one progress line per second
+// of game time and whatever the game logs.
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct PlayOptions {
+    bool headless = true;  // no window exists yet
+    uint64_t seed = 1;
+    double seconds = 20;
+    std::optional<std::string> save;
+    std::filesystem::path content;
+};
+
+int PlayGame(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

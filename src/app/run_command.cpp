@@ -1,0 +1,148 @@
+#include "app/run_command.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/host.h"
+#include "app/json_line.h"
+#include "app/watch.h"
+#include "platform/field_traits.h"
+#include "platform/log.h"
+
+namespace app {
+namespace {
+
+InputScript::ClickFinder g_clickFinder = nullptr;
+
+OrderedJson Stamp(const eng::World& world) {
+    OrderedJson line;
+    line["frame"] = world.time().frameCount;
+    // Microsecond precision: enough to tell frames apart, free of float accumulation noise.
+    line["t"] = std::round(world.time().time * 1e6) / 1e6;
+    return line;
+}
+
+}  // namespace
+
+void SetClickFinder(InputScript::ClickFinder finder) { g_clickFinder = finder; }
+InputScript::ClickFinder GetClickFinder() { return g_clickFinder; }
+
+int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
+    RegisterAllTypes();  // watches and scripts name types before the world exists
+    if (o.frames && o.seconds) {
+        err << "error: give --frames or --seconds, not both\n";
+        return 2;
+    }
+    if (o.every < 1) {
+        err << "error: --every must be 1 or more\n";
+        return 2;
+    }
+    std::vector<Watch> watches;
+    for (const std::string& spec : o.watches) {
+        Watch w;
+        std::string error;
+        if (!ParseWatch(spec, w, error)) {
+            err << "error: " << error << "\n";
+            return 2;
+        }
+        watches.push_back(w);
+    }
+    InputScript script;
+    if (o.input) {
+        std::ifstream in(*o.input, std::ios::binary);
+        if (!in) {
+            err << "error: " << o.input->string() << ": cannot read the input script\n";
+            return 2;
+        }
+        std::stringstream buf;
+        buf << in.rdbuf();
+        std::string error;
+        if (!script.Load(buf.str(), o.input->string(), error)) {
+            err << "error: " << error << "\n";
+            return 2;
+        }
+    }
+
+    Host host;
+    HostOptions ho;
+    ho.contentDir = o.content;
+    ho.seed = o.seed;
+    ho.frameTime = o.dt;
+    ho.savePath = o.save;
+    ho.temporarySave = !o.save;
+    std::string error;
+    if (!host.Init(ho, error)) {
+        err << "error: " << error << "\n";
+        return 2;
+    }
+    eng::World& world = host.world();
+
+    // Every log line of the run becomes an output line, stamped with its frame.
+    int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text) {
+        OrderedJson line = Stamp(world);
+        line["log"] = eng::LogLevelName(level);
+        line["text"] = std::string(text);
+        out << JsonLine(line) << "\n";
+    });
+    struct SinkGuard {
+        int id;
+        ~SinkGuard() { eng::Log::RemoveSink(id); }
+    } guard{sink};
+
+    if (!host.StartScene(o.scene, error)) {
+        err << "error: " << error << "\n";
+        return 2;
+    }
+    if (o.autopilot) eng::Log::Warning("This build has no autopilot yet; the scene runs on its own.");
+
+    uint64_t frames = 600;
+    if (o.frames) frames = *o.frames;
+    if (o.seconds) frames = uint64_t(std::llround(*o.seconds / host.frameTime()));
+    std::string endReason = o.seconds ? "seconds" : "frames";
+
+    std::string scene = world.sceneName();
+    uint64_t start = world.time().frameCount;
+    for (uint64_t f = 1; f <= frames; ++f) {
+        world.input().BeginFrame();
+        if (!script.Apply(f, world, host.loader().ids(), g_clickFinder, error)) {
+            err << "error: " << error << "\n";
+            return 2;
+        }
+        host.Step();
+        if (world.sceneName() != scene) {
+            scene = world.sceneName();
+            OrderedJson line = Stamp(world);
+            line["scene"] = scene;
+            out << JsonLine(line) << "\n";
+        }
+        if (!watches.empty() && (world.time().frameCount - start) % o.every == 0) {
+            OrderedJson line = Stamp(world);
+            OrderedJson values = OrderedJson::object();
+            OrderedJson unreadable = OrderedJson::object();
+            for (Watch& w : watches) {
+                std::string reason;
+                values[w.spec] = ReadWatch(world, host.loader().ids(), w, reason);
+                if (!reason.empty() && !w.reportedUnreadable) {
+                    w.reportedUnreadable = true;
+                    unreadable[w.spec] = reason;
+                }
+            }
+            line["watch"] = values;
+            if (!unreadable.empty()) line["unreadable"] = unreadable;
+            out << JsonLine(line) << "\n";
+        }
+        if (world.quitRequested()) {
+            endReason = "quit";
+            break;
+        }
+    }
+    OrderedJson end = Stamp(world);
+    end["end"] = endReason;
+    out << JsonLine(end) << "\n";
+    out.flush();
+    return 0;
+}
+
+}  // namespace app

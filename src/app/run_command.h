@@ -1,0 +1,35 @@
+#pragma once
+// `squadrun run SCENE`: runs a scene headless and writes JSON lines (watches, log lines,
+// scene switches, the end) to standard output.
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/input_script.h"
+
+namespace app {
+
+struct RunOptions {
+    std::string scene;
+    std::optional<uint64_t> frames;
+    std::optional<double> seconds;
+    std::optional<double> dt;
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> input;
+    std::vector<std::string> watches;
+    uint64_t every = 1;
+    std::optional<std::filesystem::path> save;
+    bool autopilot = false;
+    std::filesystem::path content;
+};
+
+// Exit status: 0 done, 2 bad input (scene, script, watch, call), 1 other failure.
+int RunScene(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// The click finder of the UI toolkit (set by the UI service when it is linked in).
+void SetClickFinder(InputScript::ClickFinder finder);
+InputScript::ClickFinder GetClickFinder();
+
+}  // namespace app
