@@ -16,9 +16,11 @@ namespace {
 
 InputScript::ClickFinder g_clickFinder = nullptr;
 
-OrderedJson Stamp(const eng::World& world) {
+// Lines carry the frame being run (a call before the frame's steps belongs to it) and the
+// game time as it stands.
+OrderedJson Stamp(const eng::World& world, uint64_t frame) {
     OrderedJson line;
-    line["frame"] = world.time().frameCount;
+    line["frame"] = frame;
     // Microsecond precision: enough to tell frames apart, free of float accumulation noise.
     line["t"] = std::round(world.time().time * 1e6) / 1e6;
     return line;
@@ -79,9 +81,10 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     eng::World& world = host.world();
 
+    uint64_t current = 0;  // the harness's frame number, 0 while loading
     // Every log line of the run becomes an output line, stamped with its frame.
     int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text) {
-        OrderedJson line = Stamp(world);
+        OrderedJson line = Stamp(world, current);
         line["log"] = eng::LogLevelName(level);
         line["text"] = std::string(text);
         out << JsonLine(line) << "\n";
@@ -103,8 +106,8 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     std::string endReason = o.seconds ? "seconds" : "frames";
 
     std::string scene = world.sceneName();
-    uint64_t start = world.time().frameCount;
     for (uint64_t f = 1; f <= frames; ++f) {
+        current = f;
         world.input().BeginFrame();
         if (!script.Apply(f, world, host.loader().ids(), g_clickFinder, error)) {
             err << "error: " << error << "\n";
@@ -113,12 +116,12 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
         host.Step();
         if (world.sceneName() != scene) {
             scene = world.sceneName();
-            OrderedJson line = Stamp(world);
+            OrderedJson line = Stamp(world, current);
             line["scene"] = scene;
             out << JsonLine(line) << "\n";
         }
-        if (!watches.empty() && (world.time().frameCount - start) % o.every == 0) {
-            OrderedJson line = Stamp(world);
+        if (!watches.empty() && f % o.every == 0) {
+            OrderedJson line = Stamp(world, current);
             OrderedJson values = OrderedJson::object();
             OrderedJson unreadable = OrderedJson::object();
             for (Watch& w : watches) {
@@ -138,7 +141,7 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
             break;
         }
     }
-    OrderedJson end = Stamp(world);
+    OrderedJson end = Stamp(world, current);
     end["end"] = endReason;
     out << JsonLine(end) << "\n";
     out.flush();
