@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/refs.h"
+#include "platform/slab.h"
 
 namespace eng {
 
@@ -21,6 +22,10 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // Components live in size-class slabs (see slab.h); the virtual destructor gives delete the size.
+    static void* operator new(std::size_t size) { return slab::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { slab::Free(p, size); }
 
     Entity& entity() const { return *entity_; }
     Transform& transform() const;
@@ -59,12 +64,12 @@ private:
     Entity* entity_ = nullptr;
     const TypeInfo* type_ = nullptr;
     SlotId slot_;
-    uint32_t order_ = 0;  // creation order, for stable iteration
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool enabledSeen_ = false;  // the enable step ran and the disable step has not
     bool destroyed_ = false;
+    bool runs_ = false;  // enabledSeen_ && started_ && !destroyed_: the one test of the step loops
 };
 
 template <class T>

@@ -103,7 +103,6 @@ Component& World::AttachComponent(Entity& entity, const TypeInfo& type) {
     c.entity_ = &entity;
     c.type_ = &type;
     c.slot_ = ComponentTable().Insert(&c);
-    c.order_ = nextOrder_++;
     entity.components_.push_back(std::move(owned));
     if (!entity.template_) {
         if (type.steps & kStepFrame) frameList_.push_back(&c);
@@ -182,12 +181,14 @@ void World::CreateComponent(Component& c) {
 
 void World::EnableComponent(Component& c) {
     c.enabledSeen_ = true;
+    c.runs_ = c.started_;
     if (!c.started_ && (c.type_->steps != 0)) firstFrameQueue_.push_back(&c);
     c.OnEnable();
 }
 
 void World::DisableComponent(Component& c) {
     c.enabledSeen_ = false;
+    c.runs_ = false;
     c.OnDisable();
 }
 
@@ -276,6 +277,7 @@ void World::DestroyNow(Entity& e) {
             if (c->destroyed_) continue;
             if (c->created_) c->OnDestroy();
             c->destroyed_ = true;
+            c->runs_ = false;
         }
     }
     Unlink(e);
@@ -311,6 +313,7 @@ void World::EndOfFrame() {
         if (c->enabledSeen_) DisableComponent(*c);
         if (c->created_) c->OnDestroy();
         c->destroyed_ = true;
+        c->runs_ = false;
         listsDirty_ = true;
     }
     // Destroy steps may queue more destroys; they run in this same pass.
@@ -347,7 +350,7 @@ void World::Clear() {
     // Roots in reverse so that later objects go first, like a stack unwinding.
     while (!roots_.empty()) DestroyNow(*roots_.back());
     while (!templates_.empty()) DestroyNow(*templates_.back());
-    for (Component* c : componentDestroyQueue_) c->destroyed_ = true;
+    for (Component* c : componentDestroyQueue_) c->destroyed_ = true, c->runs_ = false;
     destroyQueue_.clear();
     delayedDestroys_.clear();
     CompactLists();
@@ -439,6 +442,7 @@ void World::Frame(double realDeltaTime) {
         Component* c = firstFrameQueue_[i];
         if (c->destroyed_ || c->started_ || !c->enabledSeen_) continue;
         c->started_ = true;
+        c->runs_ = true;
         if (c->type_->steps & kStepFirstFrame) c->OnFirstFrame();
     }
     {
@@ -456,7 +460,7 @@ void World::Frame(double realDeltaTime) {
     // 3. Per-frame steps. Index loop: steps may add components (appended, not run this frame).
     for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
         Component* c = frameList_[i];
-        if (c->enabledSeen_ && c->started_ && !c->destroyed_) c->OnFrame();
+        if (c->runs_) c->OnFrame();
     }
 
     // 4, 5. Routines and delayed calls, then tweens.
@@ -466,14 +470,14 @@ void World::Frame(double realDeltaTime) {
     // 6. After-all-per-frame steps, then services that follow them (cameras).
     for (size_t i = 0, n = lateList_.size(); i < n; ++i) {
         Component* c = lateList_[i];
-        if (c->enabledSeen_ && c->started_ && !c->destroyed_) c->OnLateFrame();
+        if (c->runs_) c->OnLateFrame();
     }
     for (auto& s : systems_) s->AfterLateFrame();
 
     // 7. Immediate-mode GUI.
     for (size_t i = 0, n = guiList_.size(); i < n; ++i) {
         Component* c = guiList_[i];
-        if (c->enabledSeen_ && c->started_ && !c->destroyed_) c->OnGui();
+        if (c->runs_) c->OnGui();
     }
 
     // 8. Destroys and a pending scene switch.

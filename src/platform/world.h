@@ -152,7 +152,6 @@ private:
     std::vector<Entity*> scratchOn_, scratchOff_;
     std::vector<Entity*> roots_;
     std::vector<Entity*> templates_;
-    uint32_t nextOrder_ = 0;
 
     // Step lists: components whose type overrides the step, in creation order. Removed
     // entries become null and are compacted at the end of the frame.
