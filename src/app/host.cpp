@@ -1,7 +1,7 @@
 #include "app/host.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "game_types.h"
 #include "platform/default_save.h"
@@ -81,11 +81,13 @@ bool Host::StartScene(const std::string& sceneOrPath, std::string& error) {
             if (fs::equivalent(s.contentDir / p, file, ec)) name = n;
         return loader_->LoadFile(*world_, file, name, error);
     }
-    error = "unknown scene '" + sceneOrPath + "': not in the build list of " + (s.contentDir / "project.json").string() +
-            " and not a scene file";
+    error = "unknown scene '" + sceneOrPath + "': not in the build list of " +
+            (s.contentDir / "project.json").string() + " and not a scene file";
     return false;
 }
 
-void Host::Step() { world_->Frame(frameTime_); }
+void Host::Step() {
+    world_->Frame(frameTime_);
+}
 
 }  // namespace app

@@ -15,13 +15,13 @@ namespace app {
 struct HostOptions {
     std::filesystem::path contentDir;
     uint64_t seed = 1;
-    std::optional<double> frameTime;                 // real seconds per frame; default from settings
+    std::optional<double> frameTime;                // real seconds per frame; default from settings
     std::optional<std::filesystem::path> savePath;  // explicit save file
     bool temporarySave = false;                     // a fresh save file removed at exit
 };
 
 class Host {
-public:
+  public:
     Host();
     ~Host();
     Host(const Host&) = delete;
@@ -39,7 +39,7 @@ public:
     const eng::ProjectSettings& settings() const { return loader_->settings(); }
     double frameTime() const { return frameTime_; }
 
-private:
+  private:
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<eng::SceneLoader> loader_;
     eng::Random rng_;

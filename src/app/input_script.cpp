@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/object_lookup.h"
+#include "platform/project_settings.h"
 #include "platform/reflect.h"
 #include "platform/scene_event.h"
 #include "platform/world.h"
@@ -24,20 +25,22 @@ bool InputScript::Load(const std::string& text, const std::string& file, std::st
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = file + ": " + e.what();
+    } catch (const Json::exception& e) {
+        error = file + ": " + eng::JsonReason(e.what());
         return false;
     }
-    if (!root.is_array()) return Fail(error, file, "/", "expected a list of steps, got " + eng::JsonKind(root));
+    if (!root.is_array())
+        return Fail(error, file, "/", "expected a list of steps, got " + eng::JsonKind(root));
     std::vector<ScriptStep> steps;
     for (size_t i = 0; i < root.size(); ++i) {
         const Json& s = root[i];
         std::string at = "/" + std::to_string(i);
         if (!s.is_object()) return Fail(error, file, at, "expected a step object, got " + eng::JsonKind(s));
-        static const char* known[] = {"frame", "click", "pointer", "button", "state", "key", "scroll", "call", "args"};
+        static const char* known[] = {"frame", "click",  "pointer", "button", "state",
+                                      "key",   "scroll", "call",    "args"};
         for (auto it = s.begin(); it != s.end(); ++it)
-            if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
-                std::end(known))
+            if (std::find_if(std::begin(known), std::end(known),
+                             [&](const char* k) { return it.key() == k; }) == std::end(known))
                 return Fail(error, file, at + "/" + it.key(), "unknown step entry '" + it.key() + "'");
         ScriptStep step;
         step.path = at;
@@ -85,16 +88,19 @@ bool InputScript::Load(const std::string& text, const std::string& file, std::st
             acts = true;
         }
         if (s.contains("call")) {
-            if (!s["call"].is_string()) return Fail(error, file, at + "/call", "expected \"OBJECT:Type.Method\"");
+            if (!s["call"].is_string())
+                return Fail(error, file, at + "/call", "expected \"OBJECT:Type.Method\"");
             std::string call = s["call"].get<std::string>();
             size_t colon = call.rfind(':');
             size_t dot = colon == std::string::npos ? std::string::npos : call.find('.', colon);
             if (colon == std::string::npos || colon == 0 || dot == std::string::npos)
-                return Fail(error, file, at + "/call", "expected \"OBJECT:Type.Method\", got \"" + call + "\"");
+                return Fail(error, file, at + "/call",
+                            "expected \"OBJECT:Type.Method\", got \"" + call + "\"");
             step.callObject = call.substr(0, colon);
             std::string typeName = call.substr(colon + 1, dot - colon - 1);
             step.callType = eng::Types().Find(typeName);
-            if (!step.callType) return Fail(error, file, at + "/call", "unknown component type '" + typeName + "'");
+            if (!step.callType)
+                return Fail(error, file, at + "/call", "unknown component type '" + typeName + "'");
             step.callMethod = step.callType->FindMethod(call.substr(dot + 1));
             if (!step.callMethod)
                 return Fail(error, file, at + "/call",
@@ -111,7 +117,8 @@ bool InputScript::Load(const std::string& text, const std::string& file, std::st
         if (!acts) return Fail(error, file, at, "the step does nothing");
         steps.push_back(std::move(step));
     }
-    std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.frame < b.frame; });
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.frame < b.frame; });
     steps_ = std::move(steps);
     next_ = 0;
     return true;
@@ -148,7 +155,9 @@ bool InputScript::Apply(uint64_t frame, eng::World& world, const std::map<std::s
             eng::Entity* target = LookupObject(world, ids, s.callObject);
             if (!target) return Fail(error, file_, s.path + "/call", "no object '" + s.callObject + "'");
             if (eng::ReadStatus st = eng::CallOperation(*target, *s.callType, *s.callMethod, s.args))
-                return Fail(error, file_, s.path + (st->path.rfind("/", 0) == 0 ? "/args" + st->path : "/call"), st->reason);
+                return Fail(error, file_,
+                            s.path + (st->path.rfind("/", 0) == 0 ? "/args" + st->path : "/call"),
+                            st->reason);
         }
     }
     return true;

@@ -41,7 +41,7 @@ struct ScriptStep {
 };
 
 class InputScript {
-public:
+  public:
     // Parses and checks a script; false with "file: /path: reason".
     bool Load(const std::string& text, const std::string& file, std::string& error);
 
@@ -50,12 +50,12 @@ public:
 
     // Feeds the steps of this frame into the world's input (after Input::BeginFrame) and runs
     // its calls. False with a message when a step names something that is not there.
-    bool Apply(uint64_t frame, eng::World& world, const std::map<std::string, eng::EntityRef>& ids, ClickFinder finder,
-               std::string& error);
+    bool Apply(uint64_t frame, eng::World& world, const std::map<std::string, eng::EntityRef>& ids,
+               ClickFinder finder, std::string& error);
 
     const std::vector<ScriptStep>& steps() const { return steps_; }
 
-private:
+  private:
     std::vector<ScriptStep> steps_;  // sorted by frame, script order within a frame
     std::string file_;
     size_t next_ = 0;

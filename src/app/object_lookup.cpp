@@ -4,7 +4,8 @@
 
 namespace app {
 
-eng::Entity* LookupObject(eng::World& world, const std::map<std::string, eng::EntityRef>& ids, std::string_view name) {
+eng::Entity* LookupObject(eng::World& world, const std::map<std::string, eng::EntityRef>& ids,
+                          std::string_view name) {
     if (auto it = ids.find(std::string(name)); it != ids.end())
         if (eng::Entity* e = it->second.Get()) return e;
     if (name.find('/') != std::string_view::npos)

@@ -14,6 +14,7 @@ class Entity;
 
 namespace app {
 
-eng::Entity* LookupObject(eng::World& world, const std::map<std::string, eng::EntityRef>& ids, std::string_view name);
+eng::Entity* LookupObject(eng::World& world, const std::map<std::string, eng::EntityRef>& ids,
+                          std::string_view name);
 
 }  // namespace app

@@ -40,8 +40,8 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         err << "error: " << error << "\n";
         return 2;
     }
-    out << "Playing '" << world.sceneName() << "' headless for " << o.seconds << " s of game time (seed " << o.seed
-        << ").\n";
+    out << "Playing '" << world.sceneName() << "' headless for " << o.seconds << " s of game time (seed "
+        << o.seed << ").\n";
     double nextReport = 1;
     // Game time may stand still (a paused menu): bound the run by real frames too.
     uint64_t maxFrames = uint64_t(std::ceil(o.seconds / host.frameTime())) * 4 + 1;
@@ -49,8 +49,8 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         world.input().BeginFrame();
         host.Step();
         if (world.time().time + 1e-9 >= nextReport) {
-            out << std::fixed << std::setprecision(2) << "[" << world.time().time << "s] scene '" << world.sceneName()
-                << "', " << world.entityCount() << " objects\n";
+            out << std::fixed << std::setprecision(2) << "[" << world.time().time << "s] scene '"
+                << world.sceneName() << "', " << world.entityCount() << " objects\n";
             nextReport += 1;
         }
         if (world.quitRequested()) break;

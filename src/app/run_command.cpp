@@ -28,8 +28,12 @@ OrderedJson Stamp(const eng::World& world, uint64_t frame) {
 
 }  // namespace
 
-void SetClickFinder(InputScript::ClickFinder finder) { g_clickFinder = finder; }
-InputScript::ClickFinder GetClickFinder() { return g_clickFinder; }
+void SetClickFinder(InputScript::ClickFinder finder) {
+    g_clickFinder = finder;
+}
+InputScript::ClickFinder GetClickFinder() {
+    return g_clickFinder;
+}
 
 int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     RegisterAllTypes();  // watches and scripts name types before the world exists

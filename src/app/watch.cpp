@@ -10,7 +10,9 @@ namespace {
 using eng::FieldTraits;
 using eng::Vec3;
 
-OrderedJson Ordered(const eng::Json& j) { return OrderedJson::parse(j.dump()); }
+OrderedJson Ordered(const eng::Json& j) {
+    return OrderedJson::parse(j.dump());
+}
 
 }  // namespace
 
@@ -32,13 +34,14 @@ bool ParseWatch(const std::string& spec, Watch& out, std::string& error) {
                 out = w;
                 return true;
             }
-        error = "watch '" + spec + "': unknown built-in value (time:timeScale, time:frameCount, time:time, scene:name)";
+        error = "watch '" + spec +
+                "': unknown built-in value (time:timeScale, time:frameCount, time:time, scene:name)";
         return false;
     }
     static const std::pair<const char*, Watch::Kind> poses[] = {
-        {"position", Watch::Kind::Position},       {"localPosition", Watch::Kind::LocalPosition},
-        {"rotation", Watch::Kind::Rotation},       {"localRotation", Watch::Kind::LocalRotation},
-        {"localScale", Watch::Kind::LocalScale},   {"active", Watch::Kind::Active}};
+        {"position", Watch::Kind::Position},     {"localPosition", Watch::Kind::LocalPosition},
+        {"rotation", Watch::Kind::Rotation},     {"localRotation", Watch::Kind::LocalRotation},
+        {"localScale", Watch::Kind::LocalScale}, {"active", Watch::Kind::Active}};
     for (const auto& [name, kind] : poses)
         if (field == name) {
             w.kind = kind;
@@ -67,7 +70,8 @@ bool ParseWatch(const std::string& spec, Watch& out, std::string& error) {
             return false;
         }
         std::string digits = rest.substr(open + 1, rest.size() - open - 2);
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
             error = "watch '" + spec + "': the index must be a whole number";
             return false;
         }
@@ -104,13 +108,20 @@ OrderedJson ReadWatch(eng::World& world, const std::map<std::string, eng::Entity
     }
     eng::Transform& tr = e->transform();
     switch (w.kind) {
-        case Watch::Kind::Position: return Ordered(FieldTraits<Vec3>::Write(tr.position()));
-        case Watch::Kind::LocalPosition: return Ordered(FieldTraits<Vec3>::Write(tr.localPosition()));
-        case Watch::Kind::Rotation: return Ordered(FieldTraits<Vec3>::Write(tr.eulerAngles()));
-        case Watch::Kind::LocalRotation: return Ordered(FieldTraits<Vec3>::Write(tr.localEulerAngles()));
-        case Watch::Kind::LocalScale: return Ordered(FieldTraits<Vec3>::Write(tr.localScale()));
-        case Watch::Kind::Active: return e->activeInHierarchy();
-        default: break;
+        case Watch::Kind::Position:
+            return Ordered(FieldTraits<Vec3>::Write(tr.position()));
+        case Watch::Kind::LocalPosition:
+            return Ordered(FieldTraits<Vec3>::Write(tr.localPosition()));
+        case Watch::Kind::Rotation:
+            return Ordered(FieldTraits<Vec3>::Write(tr.eulerAngles()));
+        case Watch::Kind::LocalRotation:
+            return Ordered(FieldTraits<Vec3>::Write(tr.localEulerAngles()));
+        case Watch::Kind::LocalScale:
+            return Ordered(FieldTraits<Vec3>::Write(tr.localScale()));
+        case Watch::Kind::Active:
+            return e->activeInHierarchy();
+        default:
+            break;
     }
     eng::Component* c = e->Get(*w.type);
     if (!c) {
@@ -121,7 +132,8 @@ OrderedJson ReadWatch(eng::World& world, const std::map<std::string, eng::Entity
     if (w.part == Watch::Part::Element) {
         size_t n = w.field->count(c);
         if (w.index >= n) {
-            reason = "index " + std::to_string(w.index) + " is past the end (" + std::to_string(n) + " entries)";
+            reason =
+                "index " + std::to_string(w.index) + " is past the end (" + std::to_string(n) + " entries)";
             return nullptr;
         }
         return Ordered(w.field->element(c, w.index));

@@ -35,7 +35,7 @@ struct Watch {
 bool ParseWatch(const std::string& spec, Watch& out, std::string& error);
 
 // Reads a watch; null with a reason when the object, component or element is not there.
-nlohmann::ordered_json ReadWatch(eng::World& world, const std::map<std::string, eng::EntityRef>& ids, const Watch& w,
-                                 std::string& reason);
+nlohmann::ordered_json ReadWatch(eng::World& world, const std::map<std::string, eng::EntityRef>& ids,
+                                 const Watch& w, std::string& reason);
 
 }  // namespace app

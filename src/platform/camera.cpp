@@ -12,7 +12,9 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
         .Field("backgroundColor", &Camera::backgroundColor);
 }
 
-CameraPose Camera::pose() const { return {transform().position(), transform().rotation()}; }
+CameraPose Camera::pose() const {
+    return {transform().position(), transform().rotation()};
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return eng::WorldToScreen(pose(), lens(), this->world().screenSize(), world);

@@ -9,10 +9,16 @@ Component::~Component() {
     if (slot_) ComponentTable().Remove(slot_);
 }
 
-Transform& Component::transform() const { return entity_->transform(); }
-World& Component::world() const { return entity_->world(); }
+Transform& Component::transform() const {
+    return entity_->transform();
+}
+World& Component::world() const {
+    return entity_->world();
+}
 
-bool Component::IsLive() const { return enabledSeen_; }
+bool Component::IsLive() const {
+    return enabledSeen_;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on || destroyed_) return;

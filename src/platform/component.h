@@ -17,7 +17,7 @@ struct Collision;
 struct TypeInfo;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -58,7 +58,7 @@ public:
     // A pointer press and release on this object (UI widget or collider).
     virtual void OnPointerClick() {}
 
-private:
+  private:
     friend class Entity;
     friend class World;
     Entity* entity_ = nullptr;

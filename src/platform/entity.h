@@ -14,7 +14,7 @@ class World;
 struct TypeInfo;
 
 class Entity {
-public:
+  public:
     Entity(World& world, std::string name);
     ~Entity();
     Entity(const Entity&) = delete;
@@ -69,7 +69,7 @@ public:
     size_t childCount() const { return transform_.childCount(); }
     Entity* FindChild(std::string_view path) const;  // by names, "A/B"
 
-private:
+  private:
     friend class World;
     friend class Transform;
     template <class T, class Fn>

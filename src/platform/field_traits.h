@@ -28,7 +28,7 @@ using ReadStatus = std::optional<FieldError>;
 
 // What reading a value may need to resolve: references, templates and layer names.
 class ReadContext {
-public:
+  public:
     virtual ~ReadContext() = default;
     // {"ref": "id/Child/Path"}: the object, or null with a reason.
     virtual Entity* ResolveRef(std::string_view ref, std::string& reason) = 0;
@@ -40,7 +40,7 @@ public:
 
 // For values that may hold no references (call arguments).
 class NullReadContext : public ReadContext {
-public:
+  public:
     Entity* ResolveRef(std::string_view, std::string& reason) override;
     Entity* ResolveTemplate(std::string_view, std::string& reason) override;
     int LayerIndex(std::string_view name) override;
@@ -48,7 +48,7 @@ public:
 
 // Redirects references into a copied tree; anything outside maps to itself.
 class RefRemap {
-public:
+  public:
     virtual ~RefRemap() = default;
     virtual Entity* Map(Entity* e) const = 0;
     virtual Component* Map(Component* c) const = 0;
@@ -62,17 +62,19 @@ struct EnumValue {
 template <class E>
 struct EnumNames;
 
-#define ENG_ENUM(E, ...)                                         \
-    template <>                                                  \
-    struct eng::EnumNames<E> {                                   \
-        static std::span<const ::eng::EnumValue> Values() {      \
+#define ENG_ENUM(E, ...)                                          \
+    template <>                                                   \
+    struct eng::EnumNames<E> {                                    \
+        static std::span<const ::eng::EnumValue> Values() {       \
             static const ::eng::EnumValue values[] = __VA_ARGS__; \
-            return values;                                       \
-        }                                                        \
+            return values;                                        \
+        }                                                         \
     }
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Values(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::Values();
+};
 
 // A bit per layer.
 struct LayerMask {

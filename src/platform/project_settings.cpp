@@ -35,7 +35,8 @@ void ProjectSettings::ApplyTo(World& world) const {
     world.SetBuildList(SceneNames());
 }
 
-bool ResolveContentPath(const fs::path& contentDir, const std::string& written, fs::path& out, std::string& reason) {
+bool ResolveContentPath(const fs::path& contentDir, const std::string& written, fs::path& out,
+                        std::string& reason) {
     fs::path rel(written);
     if (written.empty()) {
         reason = "empty path";
@@ -54,7 +55,14 @@ bool ResolveContentPath(const fs::path& contentDir, const std::string& written, 
     return true;
 }
 
-std::string JsonSyntaxError(const std::string& file, const std::string& text, size_t byte, const std::string& what) {
+std::string JsonReason(const std::string& what) {
+    if (what.rfind("[json.exception.", 0) == 0)
+        if (size_t close = what.find("] "); close != std::string::npos) return what.substr(close + 2);
+    return what;
+}
+
+std::string JsonSyntaxError(const std::string& file, const std::string& text, size_t byte,
+                            const std::string& what) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i < byte && i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -83,7 +91,8 @@ bool ReadNames(const Json& v, const std::string& file, const std::string& path, 
     out.clear();
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_string())
-            return Fail(error, file, path + "/" + std::to_string(i), "expected a name, got " + JsonKind(v[i]));
+            return Fail(error, file, path + "/" + std::to_string(i),
+                        "expected a name, got " + JsonKind(v[i]));
         out.push_back(v[i].get<std::string>());
     }
     return true;
@@ -105,6 +114,9 @@ bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::
     } catch (const Json::parse_error& e) {
         error = JsonSyntaxError(name, text, e.byte == 0 ? 0 : e.byte - 1, e.what());
         return false;
+    } catch (const Json::exception& e) {  // e.g. a number too large for any type
+        error = name + ": " + JsonReason(e.what());
+        return false;
     }
     if (!root.is_object()) return Fail(error, name, "", "expected an object, got " + JsonKind(root));
 
@@ -115,10 +127,13 @@ bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::
         const Json& v = it.value();
         std::string path = "/" + key;
         if (key == "scenes") {
-            if (!v.is_object()) return Fail(error, name, path, "expected an object of scene name to file, got " + JsonKind(v));
+            if (!v.is_object())
+                return Fail(error, name, path,
+                            "expected an object of scene name to file, got " + JsonKind(v));
             for (auto sc = v.begin(); sc != v.end(); ++sc) {
                 if (!sc.value().is_string())
-                    return Fail(error, name, path + "/" + sc.key(), "expected a file path, got " + JsonKind(sc.value()));
+                    return Fail(error, name, path + "/" + sc.key(),
+                                "expected a file path, got " + JsonKind(sc.value()));
                 fs::path resolved;
                 std::string reason;
                 if (!ResolveContentPath(contentDir, sc.value().get<std::string>(), resolved, reason))
@@ -135,15 +150,18 @@ bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::
             for (size_t i = 0; i < layers.size(); ++i)
                 for (size_t j = 0; j < i; ++j)
                     if (!layers[i].empty() && layers[i] == layers[j])
-                        return Fail(error, name, path + "/" + std::to_string(i), "duplicate layer '" + layers[i] + "'");
+                        return Fail(error, name, path + "/" + std::to_string(i),
+                                    "duplicate layer '" + layers[i] + "'");
             layers.resize(32);
             s.layers = layers;
         } else if (key == "noInteraction") {
-            if (!v.is_array()) return Fail(error, name, path, "expected a list of layer pairs, got " + JsonKind(v));
+            if (!v.is_array())
+                return Fail(error, name, path, "expected a list of layer pairs, got " + JsonKind(v));
             for (size_t i = 0; i < v.size(); ++i) {
                 const Json& pair = v[i];
                 if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-                    return Fail(error, name, path + "/" + std::to_string(i), "expected a pair of layer names");
+                    return Fail(error, name, path + "/" + std::to_string(i),
+                                "expected a pair of layer names");
                 s.noInteraction.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
             }
         } else if (key == "tags") {
@@ -152,7 +170,8 @@ bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::
         } else if (key == "screen") {
             Vec2 screen;
             NullReadContext ctx;
-            if (ReadStatus st = FieldTraits<Vec2>::Read(screen, v, ctx)) return Fail(error, name, path + st->path, st->reason);
+            if (ReadStatus st = FieldTraits<Vec2>::Read(screen, v, ctx))
+                return Fail(error, name, path + st->path, st->reason);
             if (screen.x < 1 || screen.y < 1 || screen.x > 16384 || screen.y > 16384)
                 return Fail(error, name, path, "screen size must be between 1 and 16384 pixels");
             s.screen = screen;
@@ -169,7 +188,8 @@ bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::
         for (const std::string* l : {&s.noInteraction[i].first, &s.noInteraction[i].second}) {
             bool known = false;
             for (const auto& n : s.layers) known |= !l->empty() && n == *l;
-            if (!known) return Fail(error, name, "/noInteraction/" + std::to_string(i), "unknown layer '" + *l + "'");
+            if (!known)
+                return Fail(error, name, "/noInteraction/" + std::to_string(i), "unknown layer '" + *l + "'");
         }
     if (!s.startScene.empty() && s.ScenePath(s.startScene).empty())
         return Fail(error, name, "/startScene", "scene '" + s.startScene + "' is not in the build list");

@@ -38,6 +38,9 @@ bool LoadProjectSettings(const std::filesystem::path& contentDir, ProjectSetting
 bool ResolveContentPath(const std::filesystem::path& contentDir, const std::string& written,
                         std::filesystem::path& out, std::string& reason);
 
+// The reason of a JSON library message, without its "[json.exception...]" prefix.
+std::string JsonReason(const std::string& what);
+
 // "file: line L, column C: reason" for a JSON syntax error at a byte offset of text.
 std::string JsonSyntaxError(const std::string& file, const std::string& text, size_t byte, const std::string& what);
 

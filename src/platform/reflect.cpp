@@ -11,15 +11,23 @@ namespace eng {
 
 std::string JsonKind(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -35,7 +43,9 @@ Entity* NullReadContext::ResolveTemplate(std::string_view, std::string& reason) 
     reason = "templates are not allowed here";
     return nullptr;
 }
-int NullReadContext::LayerIndex(std::string_view) { return -1; }
+int NullReadContext::LayerIndex(std::string_view) {
+    return -1;
+}
 
 // ---------------------------------------------------------------- plain values
 
@@ -106,12 +116,24 @@ Json WriteFloats(const float* in, size_t n) {
 }
 }  // namespace
 
-ReadStatus FieldTraits<Vec2>::Read(Vec2& out, const Json& v, ReadContext&) { return ReadFloats(&out.x, 2, v, Expect()); }
-Json FieldTraits<Vec2>::Write(Vec2 v) { return WriteFloats(&v.x, 2); }
-ReadStatus FieldTraits<Vec3>::Read(Vec3& out, const Json& v, ReadContext&) { return ReadFloats(&out.x, 3, v, Expect()); }
-Json FieldTraits<Vec3>::Write(Vec3 v) { return WriteFloats(&v.x, 3); }
-ReadStatus FieldTraits<Vec4>::Read(Vec4& out, const Json& v, ReadContext&) { return ReadFloats(&out.x, 4, v, Expect()); }
-Json FieldTraits<Vec4>::Write(Vec4 v) { return WriteFloats(&v.x, 4); }
+ReadStatus FieldTraits<Vec2>::Read(Vec2& out, const Json& v, ReadContext&) {
+    return ReadFloats(&out.x, 2, v, Expect());
+}
+Json FieldTraits<Vec2>::Write(Vec2 v) {
+    return WriteFloats(&v.x, 2);
+}
+ReadStatus FieldTraits<Vec3>::Read(Vec3& out, const Json& v, ReadContext&) {
+    return ReadFloats(&out.x, 3, v, Expect());
+}
+Json FieldTraits<Vec3>::Write(Vec3 v) {
+    return WriteFloats(&v.x, 3);
+}
+ReadStatus FieldTraits<Vec4>::Read(Vec4& out, const Json& v, ReadContext&) {
+    return ReadFloats(&out.x, 4, v, Expect());
+}
+Json FieldTraits<Vec4>::Write(Vec4 v) {
+    return WriteFloats(&v.x, 4);
+}
 
 ReadStatus FieldTraits<Color>::Read(Color& out, const Json& v, ReadContext&) {
     float c[4] = {1, 1, 1, 1};
@@ -149,9 +171,11 @@ ReadStatus FieldTraits<LayerMask>::Read(LayerMask& out, const Json& v, ReadConte
     if (!v.is_array()) return Mismatch(Expect(), v);
     LayerMask mask;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_string()) return FieldError{"/" + std::to_string(i), "expected a layer name, got " + JsonKind(v[i])};
+        if (!v[i].is_string())
+            return FieldError{"/" + std::to_string(i), "expected a layer name, got " + JsonKind(v[i])};
         int layer = ctx.LayerIndex(v[i].get<std::string>());
-        if (layer < 0) return FieldError{"/" + std::to_string(i), "unknown layer '" + v[i].get<std::string>() + "'"};
+        if (layer < 0)
+            return FieldError{"/" + std::to_string(i), "unknown layer '" + v[i].get<std::string>() + "'"};
         mask.bits |= 1u << layer;
     }
     out = mask;
@@ -195,7 +219,8 @@ ReadStatus FieldTraits<Curve>::Read(Curve& out, const Json& v, ReadContext&) {
         if (!k.is_array() || (k.size() != 2 && k.size() != 4))
             return FieldError{path, "expected a key [t, v] or [t, v, inTangent, outTangent]"};
         float f[4] = {0, 0, 0, 0};
-        if (ReadStatus s = ReadFloats(f, k.size(), k, "numbers")) return FieldError{path + s->path, s->reason};
+        if (ReadStatus s = ReadFloats(f, k.size(), k, "numbers"))
+            return FieldError{path + s->path, s->reason};
         if (k.size() == 4)
             specs.emplace_back(f[0], f[1], f[2], f[3]);
         else
@@ -254,7 +279,9 @@ ReadStatus ReadComponentRef(Component*& out, const Json& v, ReadContext& ctx, co
     return std::nullopt;
 }
 
-Json WriteComponentRef(const Component* c) { return c ? Json(c->entity().name()) : Json(nullptr); }
+Json WriteComponentRef(const Component* c) {
+    return c ? Json(c->entity().name()) : Json(nullptr);
+}
 
 // ---------------------------------------------------------------- structs
 
@@ -262,7 +289,8 @@ ReadStatus ReadStructFields(const TypeInfo& info, void* obj, const Json& v, Read
     if (!v.is_object()) return Mismatch("an object", v);
     for (auto it = v.begin(); it != v.end(); ++it) {
         const FieldInfo* f = info.FindField(it.key());
-        if (!f || !f->read) return FieldError{"/" + it.key(), "unknown field '" + it.key() + "' of " + info.name};
+        if (!f || !f->read)
+            return FieldError{"/" + it.key(), "unknown field '" + it.key() + "' of " + info.name};
         if (ReadStatus s = f->read(obj, it.value(), ctx)) {
             s->path = "/" + it.key() + s->path;
             return s;
@@ -345,7 +373,9 @@ TypeRegistry& Types() {
 ReadStatus SetField(Component& component, std::string_view field, const Json& value, ReadContext& ctx) {
     const FieldInfo* f = component.type().FindField(field);
     if (!f) return FieldError{"", "unknown field '" + std::string(field) + "' of " + component.type().name};
-    if (!f->read) return FieldError{"", "field '" + std::string(field) + "' of " + component.type().name + " is read-only"};
+    if (!f->read)
+        return FieldError{"",
+                          "field '" + std::string(field) + "' of " + component.type().name + " is read-only"};
     return f->read(&component, value, ctx);
 }
 

@@ -51,7 +51,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::function<std::unique_ptr<Component>()> create;  // null for abstract types
-    std::function<bool(const Component&)> isInstance;      // dynamic type test
+    std::function<bool(const Component&)> isInstance;    // dynamic type test
     uint32_t steps = 0;
 
     // Own fields first, then the base's; null when none has that name.
@@ -66,7 +66,9 @@ template <class T>
 class TypeBuilder;
 
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+    T::Describe(b);
+};
 
 // The reflection record of T, built on first use from T::Describe.
 template <class T>
@@ -115,7 +117,8 @@ const T* As(const void* obj) {
 }
 
 template <class Tuple, size_t... I>
-ReadStatus ReadArgs([[maybe_unused]] Tuple& tuple, [[maybe_unused]] const Json& args, std::index_sequence<I...>) {
+ReadStatus ReadArgs([[maybe_unused]] Tuple& tuple, [[maybe_unused]] const Json& args,
+                    std::index_sequence<I...>) {
     ReadStatus status;
     [[maybe_unused]] NullReadContext ctx;
     [[maybe_unused]] auto one = [&](auto& slot, size_t index) {
@@ -130,7 +133,7 @@ ReadStatus ReadArgs([[maybe_unused]] Tuple& tuple, [[maybe_unused]] const Json& 
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // Inherit the base type's fields and operations.
@@ -174,7 +177,9 @@ public:
         f.typeName = FieldTraits<V>::Expect();
         f.property = true;
         f.readOnly = setter == nullptr;
-        f.write = [getter](const void* obj) { return FieldTraits<V>::Write((detail::As<T>(obj)->*getter)()); };
+        f.write = [getter](const void* obj) {
+            return FieldTraits<V>::Write((detail::As<T>(obj)->*getter)());
+        };
         if (setter) {
             f.read = [setter](void* obj, const Json& v, ReadContext& ctx) {
                 V value{};
@@ -199,7 +204,8 @@ public:
             typename Traits::Args tuple;
             if (!args.is_array() || args.size() != Traits::arity)
                 return FieldError{"", "expected " + std::to_string(Traits::arity) + " argument(s)"};
-            if (ReadStatus s = detail::ReadArgs(tuple, args, std::make_index_sequence<Traits::arity>{})) return s;
+            if (ReadStatus s = detail::ReadArgs(tuple, args, std::make_index_sequence<Traits::arity>{}))
+                return s;
             std::apply([&](auto&&... a) { (static_cast<T&>(self).*method)(a...); }, tuple);
             return std::nullopt;
         };
@@ -207,7 +213,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
@@ -254,14 +260,15 @@ void CopyStructFields(const TypeInfo& info, void* dst, const void* src, const Re
 
 // Structs with a Describe read as JSON objects of their fields.
 template <class T>
-    requires(Describable<T> && !std::is_base_of_v<Component, T>)
-struct FieldTraits<T> {
+requires(Describable<T> && !std::is_base_of_v<Component, T>) struct FieldTraits<T> {
     static const char* Expect() { return "an object"; }
     static ReadStatus Read(T& out, const Json& v, ReadContext& ctx) {
         return ReadStructFields(StructOf<T>(), &out, v, ctx);
     }
     static Json Write(const T& v) { return WriteStructFields(StructOf<T>(), &v); }
-    static void Copy(T& dst, const T& src, const RefRemap& remap) { CopyStructFields(StructOf<T>(), &dst, &src, remap); }
+    static void Copy(T& dst, const T& src, const RefRemap& remap) {
+        CopyStructFields(StructOf<T>(), &dst, &src, remap);
+    }
 };
 
 // An object reference: {"ref": "id/Child/Path"}, a template {"template": "Name"}, or null.
@@ -270,7 +277,9 @@ struct FieldTraits<EntityRef> {
     static const char* Expect() { return "an object reference {\"ref\": id}"; }
     static ReadStatus Read(EntityRef& out, const Json& v, ReadContext& ctx);
     static Json Write(const EntityRef& v);
-    static void Copy(EntityRef& dst, const EntityRef& src, const RefRemap& remap) { dst = remap.Map(src.Get()); }
+    static void Copy(EntityRef& dst, const EntityRef& src, const RefRemap& remap) {
+        dst = remap.Map(src.Get());
+    }
 };
 
 ReadStatus ReadComponentRef(Component*& out, const Json& v, ReadContext& ctx, const TypeInfo& type);
@@ -294,7 +303,7 @@ struct FieldTraits<Ref<T>> {
 
 // The explicit list of component types that scene files may name.
 class TypeRegistry {
-public:
+  public:
     template <class T>
     void Register() {
         Add(TypeOf<T>());
@@ -303,7 +312,7 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const std::vector<const TypeInfo*>& All() const { return types_; }
 
-private:
+  private:
     std::vector<const TypeInfo*> types_;
 };
 

@@ -13,7 +13,7 @@ SlotTable<Component>& ComponentTable();
 
 // Weak handle to a scene object (or a template).
 class EntityRef {
-public:
+  public:
     EntityRef() = default;
     EntityRef(const Entity* entity);  // NOLINT: implicit from a pointer, null gives empty
     Entity* Get() const { return EntityTable().Get(id_); }
@@ -22,14 +22,14 @@ public:
     SlotId id() const { return id_; }
     friend bool operator==(const EntityRef& a, const EntityRef& b) { return a.Get() == b.Get(); }
 
-private:
+  private:
     SlotId id_;
 };
 
 // Weak handle to a component of type T (or a type derived from it).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const T* component);  // NOLINT: implicit from a pointer, null gives empty
     T* Get() const { return static_cast<T*>(ComponentTable().Get(id_)); }
@@ -40,7 +40,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-private:
+  private:
     SlotId id_;
 };
 

@@ -18,7 +18,9 @@ void SceneEvent::RemoveListener(int id) {
         }
 }
 
-void SceneEvent::RemoveAllListeners() { listeners_.clear(); }
+void SceneEvent::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 void SceneEvent::Invoke() {
     // Copies: a call may change this event (a page re-wiring its buttons, say).
@@ -58,14 +60,18 @@ ReadStatus FieldTraits<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadCon
         if (!call.target) return FieldError{at + "/target", "a wired call needs a target"};
         std::string name = item["call"].get<std::string>();
         size_t dot = name.find('.');
-        if (dot == std::string::npos) return FieldError{at + "/call", "expected \"Type.Method\", got \"" + name + "\""};
+        if (dot == std::string::npos)
+            return FieldError{at + "/call", "expected \"Type.Method\", got \"" + name + "\""};
         call.type = Types().Find(name.substr(0, dot));
-        if (!call.type) return FieldError{at + "/call", "unknown component type '" + name.substr(0, dot) + "'"};
+        if (!call.type)
+            return FieldError{at + "/call", "unknown component type '" + name.substr(0, dot) + "'"};
         call.method = call.type->FindMethod(name.substr(dot + 1));
         if (!call.method)
-            return FieldError{at + "/call", call.type->name + " has no callable operation '" + name.substr(dot + 1) + "'"};
+            return FieldError{at + "/call",
+                              call.type->name + " has no callable operation '" + name.substr(dot + 1) + "'"};
         if (!call.target->Get(*call.type))
-            return FieldError{at + "/target", "object '" + call.target->name() + "' has no " + call.type->name + " component"};
+            return FieldError{at + "/target", "object '" + call.target->name() + "' has no " +
+                                                  call.type->name + " component"};
         if (item.contains("args")) call.args = item["args"];
         if (!call.args.is_array() || int(call.args.size()) != call.method->arity)
             return FieldError{at + "/args", call.type->name + "." + call.method->name + " takes " +
@@ -80,7 +86,8 @@ Json FieldTraits<SceneEvent>::Write(const SceneEvent& v) {
     Json out = Json::array();
     for (const WiredCall& c : v.calls) {
         Entity* t = c.target.Get();
-        out.push_back({{"target", t ? Json(t->name()) : Json(nullptr)}, {"call", c.type->name + "." + c.method->name}});
+        out.push_back(
+            {{"target", t ? Json(t->name()) : Json(nullptr)}, {"call", c.type->name + "." + c.method->name}});
     }
     return out;
 }

@@ -19,7 +19,7 @@ struct WiredCall {
 };
 
 class SceneEvent {
-public:
+  public:
     std::vector<WiredCall> calls;
 
     int AddListener(std::function<void()> fn);
@@ -30,7 +30,7 @@ public:
     // gone is skipped.
     void Invoke();
 
-private:
+  private:
     struct Listener {
         int id;
         std::function<void()> fn;
@@ -42,7 +42,9 @@ private:
 // Reads one wired call list; checks that the type, operation and arguments fit.
 template <>
 struct FieldTraits<SceneEvent> {
-    static const char* Expect() { return "a list of calls [{\"target\": {\"ref\": id}, \"call\": \"Type.Method\"}]"; }
+    static const char* Expect() {
+        return "a list of calls [{\"target\": {\"ref\": id}, \"call\": \"Type.Method\"}]";
+    }
     static ReadStatus Read(SceneEvent& out, const Json& v, ReadContext& ctx);
     static Json Write(const SceneEvent& v);
     static void Copy(SceneEvent& dst, const SceneEvent& src, const RefRemap& remap);

@@ -25,7 +25,9 @@ std::string Pointer(const std::string& base, const std::string& key) {
     for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
     return out;
 }
-std::string Pointer(const std::string& base, size_t index) { return base + "/" + std::to_string(index); }
+std::string Pointer(const std::string& base, size_t index) {
+    return base + "/" + std::to_string(index);
+}
 
 // One source of JSON: a scene file or an included template file.
 struct Source {
@@ -48,7 +50,7 @@ struct Scope {
 };
 
 class Builder {
-public:
+  public:
     Builder(World& world, const ProjectSettings& settings) : world_(world), settings_(settings) {}
 
     // Parses a file and, recursively, its includes (each once).
@@ -58,6 +60,8 @@ public:
             root = Json::parse(text);
         } catch (const Json::parse_error& e) {
             throw BuildFault{JsonSyntaxError(display, text, e.byte == 0 ? 0 : e.byte - 1, e.what())};
+        } catch (const Json::exception& e) {  // e.g. a number too large for any type
+            throw BuildFault{display + ": " + JsonReason(e.what())};
         }
         sources_.push_back(std::make_unique<Source>(Source{display, std::move(root)}));
         const Source& src = *sources_.back();
@@ -67,7 +71,8 @@ public:
                 Fail(src, "/" + it.key(), "unknown entry '" + it.key() + "' (include, templates, objects)");
         if (src.root.contains("include")) {
             const Json& inc = src.root["include"];
-            if (!inc.is_array()) Fail(src, "/include", "expected a list of template files, got " + JsonKind(inc));
+            if (!inc.is_array())
+                Fail(src, "/include", "expected a list of template files, got " + JsonKind(inc));
             for (size_t i = 0; i < inc.size(); ++i) {
                 std::string at = Pointer("/include", i);
                 if (!inc[i].is_string()) Fail(src, at, "expected a file path, got " + JsonKind(inc[i]));
@@ -79,19 +84,23 @@ public:
                 if (included_.count(incDisplay)) continue;  // each file once; a cycle just ends here
                 included_.insert(incDisplay);
                 std::string incText;
-                if (!ReadFile(file, incText)) Fail(src, at, "cannot read template file '" + inc[i].get<std::string>() + "'");
+                if (!ReadFile(file, incText))
+                    Fail(src, at, "cannot read template file '" + inc[i].get<std::string>() + "'");
                 const Source& child = Parse(incText, incDisplay);
-                if (child.root.contains("objects")) Fail(child, "/objects", "a template file holds only templates");
+                if (child.root.contains("objects"))
+                    Fail(child, "/objects", "a template file holds only templates");
             }
         }
         if (src.root.contains("templates")) {
             const Json& t = src.root["templates"];
-            if (!t.is_object()) Fail(src, "/templates", "expected an object of named templates, got " + JsonKind(t));
+            if (!t.is_object())
+                Fail(src, "/templates", "expected an object of named templates, got " + JsonKind(t));
             for (auto it = t.begin(); it != t.end(); ++it) {
                 std::string at = Pointer("/templates", it.key());
                 if (templates_.count(it.key())) {
                     const TemplateDef& other = templates_[it.key()];
-                    Fail(src, at, "duplicate template '" + it.key() + "' (also in " + other.source->display + ")");
+                    Fail(src, at,
+                         "duplicate template '" + it.key() + "' (also in " + other.source->display + ")");
                 }
                 if (!it.value().is_object()) Fail(src, at, "expected an object, got " + JsonKind(it.value()));
                 templates_[it.key()] = TemplateDef{&src, at, &it.value()};
@@ -106,7 +115,8 @@ public:
         std::vector<Entity*> roots;
         if (!scene.root.contains("objects")) return roots;
         const Json& objects = scene.root["objects"];
-        if (!objects.is_array()) Fail(scene, "/objects", "expected a list of objects, got " + JsonKind(objects));
+        if (!objects.is_array())
+            Fail(scene, "/objects", "expected a list of objects, got " + JsonKind(objects));
         Scope scope{&scene, {}};
         std::vector<Pending> pending;
         for (size_t i = 0; i < objects.size(); ++i)
@@ -127,7 +137,7 @@ public:
         return true;
     }
 
-private:
+  private:
     // Work left for the second pass: components, fields and overrides of one created object.
     struct Pending {
         Entity* entity;
@@ -140,7 +150,7 @@ private:
     }
 
     class Context : public ReadContext {
-    public:
+      public:
         Context(Builder& b, Scope& s) : b_(b), s_(s) {}
         Entity* ResolveRef(std::string_view ref, std::string& reason) override {
             size_t slash = ref.find('/');
@@ -167,7 +177,7 @@ private:
         }
         int LayerIndex(std::string_view name) override { return b_.world_.LayerIndex(name); }
 
-    private:
+      private:
         Builder& b_;
         Scope& s_;
     };
@@ -187,23 +197,27 @@ private:
     }
 
     // Pass one: objects, their names, poses and children, so that references can point anywhere.
-    Entity& CreateTree(const Json& j, const std::string& path, Entity* parent, Scope& scope, std::vector<Pending>& pending,
-                       bool asTemplate = false) {
+    Entity& CreateTree(const Json& j, const std::string& path, Entity* parent, Scope& scope,
+                       std::vector<Pending>& pending, bool asTemplate = false) {
         const Source& src = *scope.source;
         if (!j.is_object()) Fail(src, path, "expected an object, got " + JsonKind(j));
-        static const std::set<std::string> keys = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                                   "scale", "components", "children", "template", "override"};
+        static const std::set<std::string> keys = {"id",         "name",     "tag",      "layer",
+                                                   "active",     "position", "rotation", "scale",
+                                                   "components", "children", "template", "override"};
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!keys.count(it.key())) Fail(src, Pointer(path, it.key()), "unknown entry '" + it.key() + "'");
 
         Entity* e = nullptr;
         if (j.contains("template")) {
             const Json& t = j["template"];
-            if (!t.is_string()) Fail(src, Pointer(path, "template"), "expected a template name, got " + JsonKind(t));
+            if (!t.is_string())
+                Fail(src, Pointer(path, "template"), "expected a template name, got " + JsonKind(t));
             auto it = templates_.find(t.get<std::string>());
-            if (it == templates_.end()) Fail(src, Pointer(path, "template"), "unknown template '" + t.get<std::string>() + "'");
+            if (it == templates_.end())
+                Fail(src, Pointer(path, "template"), "unknown template '" + t.get<std::string>() + "'");
             TemplateDef& def = it->second;
-            if (def.inProgress) Fail(src, Pointer(path, "template"), "template '" + it->first + "' contains itself");
+            if (def.inProgress)
+                Fail(src, Pointer(path, "template"), "template '" + it->first + "' contains itself");
             Entity& from = BuildTemplate(it->first, *def.source, def.path);
             e = &world_.BuildCopy(from, parent, asTemplate);
         } else if (asTemplate && !parent) {
@@ -219,13 +233,15 @@ private:
             const Json& id = j["id"];
             if (!id.is_string() || id.get<std::string>().empty())
                 Fail(src, Pointer(path, "id"), "expected a non-empty id string");
-            if (id.get<std::string>().find('/') != std::string::npos) Fail(src, Pointer(path, "id"), "an id may not contain '/'");
+            if (id.get<std::string>().find('/') != std::string::npos)
+                Fail(src, Pointer(path, "id"), "an id may not contain '/'");
             if (!scope.ids.emplace(id.get<std::string>(), e).second)
                 Fail(src, Pointer(path, "id"), "duplicate id '" + id.get<std::string>() + "'");
         }
         if (j.contains("children")) {
             const Json& c = j["children"];
-            if (!c.is_array()) Fail(src, Pointer(path, "children"), "expected a list of objects, got " + JsonKind(c));
+            if (!c.is_array())
+                Fail(src, Pointer(path, "children"), "expected a list of objects, got " + JsonKind(c));
             for (size_t i = 0; i < c.size(); ++i)
                 CreateTree(c[i], Pointer(Pointer(path, "children"), i), e, scope, pending, asTemplate);
         }
@@ -235,7 +251,8 @@ private:
 
     void ReadObjectHeader(Entity& e, const Json& j, const std::string& path, const Source& src) {
         if (j.contains("name")) {
-            if (!j["name"].is_string()) Fail(src, Pointer(path, "name"), "expected a string, got " + JsonKind(j["name"]));
+            if (!j["name"].is_string())
+                Fail(src, Pointer(path, "name"), "expected a string, got " + JsonKind(j["name"]));
             e.SetName(j["name"].get<std::string>());
         }
         if (j.contains("tag")) {
@@ -250,28 +267,33 @@ private:
             const Json& l = j["layer"];
             int layer = -1;
             if (l.is_string()) layer = world_.LayerIndex(l.get<std::string>());
-            if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() < 32) layer = int(l.get<long long>());
+            if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() < 32)
+                layer = int(l.get<long long>());
             if (layer < 0) Fail(src, Pointer(path, "layer"), "unknown layer " + l.dump());
             e.SetLayer(layer);
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) Fail(src, Pointer(path, "active"), "expected a boolean, got " + JsonKind(j["active"]));
+            if (!j["active"].is_boolean())
+                Fail(src, Pointer(path, "active"), "expected a boolean, got " + JsonKind(j["active"]));
             e.SetActive(j["active"].get<bool>());
         }
         NullReadContext none;
         if (j.contains("position")) {
             Vec3 p;
-            if (ReadStatus s = FieldTraits<Vec3>::Read(p, j["position"], none)) Fail(src, Pointer(path, "position") + s->path, s->reason);
+            if (ReadStatus s = FieldTraits<Vec3>::Read(p, j["position"], none))
+                Fail(src, Pointer(path, "position") + s->path, s->reason);
             e.transform().SetLocalPosition(p);
         }
         if (j.contains("rotation")) {
             Quat q;
-            if (ReadStatus s = FieldTraits<Quat>::Read(q, j["rotation"], none)) Fail(src, Pointer(path, "rotation") + s->path, s->reason);
+            if (ReadStatus s = FieldTraits<Quat>::Read(q, j["rotation"], none))
+                Fail(src, Pointer(path, "rotation") + s->path, s->reason);
             e.transform().SetLocalRotation(q);
         }
         if (j.contains("scale")) {
             Vec3 sc;
-            if (ReadStatus s = FieldTraits<Vec3>::Read(sc, j["scale"], none)) Fail(src, Pointer(path, "scale") + s->path, s->reason);
+            if (ReadStatus s = FieldTraits<Vec3>::Read(sc, j["scale"], none))
+                Fail(src, Pointer(path, "scale") + s->path, s->reason);
             e.transform().SetLocalScale(sc);
         }
     }
@@ -296,14 +318,17 @@ private:
         }
         for (size_t k = 0; k < filled.size(); ++k)
             for (auto it = filled[k].second->begin(); it != filled[k].second->end(); ++it)
-                if (it.key() != "type") SetOne(*filled[k].first, it.key(), it.value(), Pointer(paths[k], it.key()), src, ctx);
+                if (it.key() != "type")
+                    SetOne(*filled[k].first, it.key(), it.value(), Pointer(paths[k], it.key()), src, ctx);
         for (const Pending& p : pending)
-            if (p.json->contains("override")) ApplyOverrides(*p.entity, (*p.json)["override"], Pointer(p.path, "override"), src, ctx);
+            if (p.json->contains("override"))
+                ApplyOverrides(*p.entity, (*p.json)["override"], Pointer(p.path, "override"), src, ctx);
     }
 
     Component& AddComponent(Entity& e, const Json& c, const std::string& path, const Source& src) {
         if (!c.is_object()) Fail(src, path, "expected a component object, got " + JsonKind(c));
-        if (!c.contains("type") || !c["type"].is_string()) Fail(src, Pointer(path, "type"), "a component needs a \"type\" name");
+        if (!c.contains("type") || !c["type"].is_string())
+            Fail(src, Pointer(path, "type"), "a component needs a \"type\" name");
         std::string typeName = c["type"].get<std::string>();
         const TypeInfo* type = Types().Find(typeName);
         if (!type) Fail(src, Pointer(path, "type"), "unknown component type '" + typeName + "'");
@@ -311,8 +336,8 @@ private:
         return e.Add(*type);
     }
 
-    void SetOne(Component& comp, const std::string& field, const Json& value, const std::string& path, const Source& src,
-                ReadContext& ctx) {
+    void SetOne(Component& comp, const std::string& field, const Json& value, const std::string& path,
+                const Source& src, ReadContext& ctx) {
         if (field == "enabled") {
             if (!value.is_boolean()) Fail(src, path, "expected a boolean, got " + JsonKind(value));
             comp.SetEnabled(value.get<bool>());
@@ -321,8 +346,10 @@ private:
         if (ReadStatus s = SetField(comp, field, value, ctx)) Fail(src, path + s->path, s->reason);
     }
 
-    void ApplyOverrides(Entity& root, const Json& o, const std::string& path, const Source& src, ReadContext& ctx) {
-        if (!o.is_object()) Fail(src, path, "expected an object of \"Child/Path/Type.field\": value, got " + JsonKind(o));
+    void ApplyOverrides(Entity& root, const Json& o, const std::string& path, const Source& src,
+                        ReadContext& ctx) {
+        if (!o.is_object())
+            Fail(src, path, "expected an object of \"Child/Path/Type.field\": value, got " + JsonKind(o));
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
             std::string at = Pointer(path, key);
@@ -330,7 +357,8 @@ private:
             std::string childPath = slash == std::string::npos ? "" : key.substr(0, slash);
             std::string typeField = slash == std::string::npos ? key : key.substr(slash + 1);
             size_t dot = typeField.find('.');
-            if (dot == std::string::npos) Fail(src, at, "expected \"Child/Path/Type.field\", got \"" + key + "\"");
+            if (dot == std::string::npos)
+                Fail(src, at, "expected \"Child/Path/Type.field\", got \"" + key + "\"");
             Entity* target = childPath.empty() ? &root : root.FindChild(childPath);
             if (!target) Fail(src, at, "no child '" + childPath + "' in '" + root.name() + "'");
             std::string typeName = typeField.substr(0, dot);
@@ -353,8 +381,8 @@ private:
 
 SceneLoader::SceneLoader(ProjectSettings settings) : settings_(std::move(settings)) {}
 
-bool SceneLoader::Load(World& world, const std::string& text, const std::string& displayName, const std::string& sceneName,
-                       std::string& error, bool validateOnly) {
+bool SceneLoader::Load(World& world, const std::string& text, const std::string& displayName,
+                       const std::string& sceneName, std::string& error, bool validateOnly) {
     // Validate in a scratch world first: nothing runs there, and a fault leaves the live scene alone.
     {
         World scratch;
@@ -393,7 +421,8 @@ bool SceneLoader::LoadText(World& world, const std::string& text, const std::str
     return Load(world, text, displayName, sceneName, error, false);
 }
 
-bool SceneLoader::LoadFile(World& world, const fs::path& file, const std::string& sceneName, std::string& error) {
+bool SceneLoader::LoadFile(World& world, const fs::path& file, const std::string& sceneName,
+                           std::string& error) {
     std::string text;
     std::string display = file.lexically_relative(settings_.contentDir).generic_string();
     if (display.empty() || display.rfind("..", 0) == 0) display = file.generic_string();
@@ -427,9 +456,8 @@ bool SceneLoader::Check(const fs::path& file, std::string& error) {
 
 void SceneLoader::Attach(World& world) {
     settings_.ApplyTo(world);
-    world.SetSceneBuilder([this](World& w, const std::string& name, std::string& error) {
-        return LoadScene(w, name, error);
-    });
+    world.SetSceneBuilder(
+        [this](World& w, const std::string& name, std::string& error) { return LoadScene(w, name, error); });
 }
 
 }  // namespace eng

@@ -47,7 +47,9 @@ Pools& State() {
     return pools;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kGranule - 1) / kGranule - 1;
+}
 
 }  // namespace
 

@@ -14,9 +14,13 @@ namespace {
 uint64_t g_stamp = 0;
 }
 
-uint64_t Transform::CurrentStamp() { return g_stamp; }
+uint64_t Transform::CurrentStamp() {
+    return g_stamp;
+}
 
-void Transform::Touch() { stamp_ = ++g_stamp; }
+void Transform::Touch() {
+    stamp_ = ++g_stamp;
+}
 
 uint64_t Transform::lastChange() const {
     uint64_t s = stamp_;
@@ -39,25 +43,38 @@ void Transform::SetLocalScale(Vec3 s) {
     Touch();
 }
 
-Vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
-void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+Vec3 Transform::localEulerAngles() const {
+    return EulerFromQuat(localRotation_);
+}
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+    SetLocalRotation(QuatFromEuler(degrees));
+}
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::toMat4(localRotation_) * glm::scale(Mat4(1), localScale_);
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::toMat4(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
 void Transform::SetRotation(Quat q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -68,12 +85,22 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetRotation(q);
 }
 
-Vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
-void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+Vec3 Transform::eulerAngles() const {
+    return EulerFromQuat(rotation());
+}
+void Transform::SetEulerAngles(Vec3 degrees) {
+    SetRotation(QuatFromEuler(degrees));
+}
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Transform::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
 
 void Transform::SetForward(Vec3 direction) {
     if (glm::length(direction) < 1e-6f) return;
@@ -117,8 +144,12 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return Vec3(s.x != 0 ? unrot.x / s.x : 0, s.y != 0 ? unrot.y / s.y : 0, s.z != 0 ? unrot.z / s.z : 0);
 }
 
-Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
-Vec3 Transform::InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+Vec3 Transform::TransformDirection(Vec3 local) const {
+    return rotation() * local;
+}
+Vec3 Transform::InverseTransformDirection(Vec3 world) const {
+    return glm::inverse(rotation()) * world;
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)

@@ -15,7 +15,7 @@ class Entity;
 enum class Space { World, Self };
 
 class Transform {
-public:
+  public:
     explicit Transform(Entity& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -72,7 +72,7 @@ public:
     uint64_t lastChange() const;
     static uint64_t CurrentStamp();
 
-private:
+  private:
     friend class World;
     void Touch();
 

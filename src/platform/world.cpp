@@ -13,7 +13,7 @@ namespace eng {
 
 // Source-to-copy pairs of one copy call; anything not in the copied tree maps to itself.
 class World::CloneMap : public RefRemap {
-public:
+  public:
     Entity* Map(Entity* e) const override {
         auto it = entities.find(e);
         return it == entities.end() ? e : it->second;
@@ -94,7 +94,9 @@ Entity& World::BuildCopy(const Entity& source, Entity* parent, bool asTemplate) 
     return root;
 }
 
-Entity& World::CreateTemplate(std::string name) { return NewEntity(std::move(name), nullptr, true); }
+Entity& World::CreateTemplate(std::string name) {
+    return NewEntity(std::move(name), nullptr, true);
+}
 
 Component& World::AttachComponent(Entity& entity, const TypeInfo& type) {
     ENG_ASSERT(type.create != nullptr, "cannot create an abstract component type");
@@ -132,7 +134,8 @@ void World::ReparentEntity(Entity& e, Entity* parent, bool keepWorldPose) {
 
 // ---------------------------------------------------------------- activity
 
-void World::CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& on, std::vector<Entity*>& off) {
+void World::CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& on,
+                            std::vector<Entity*>& off) {
     bool now = parentActive && e.activeSelf_ && !e.template_ && !e.destroyed_ && !e.building_;
     if (now != e.activeInHierarchy_) {
         e.activeInHierarchy_ = now;
@@ -194,7 +197,8 @@ void World::DisableComponent(Component& c) {
 
 // ---------------------------------------------------------------- copies
 
-Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map, bool asTemplate, bool building) {
+Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map, bool asTemplate,
+                         bool building) {
     Entity& e = NewEntity(source.name_, parent, asTemplate, building);
     e.tag_ = source.tag_;
     e.layer_ = source.layer_;
@@ -210,7 +214,8 @@ Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map, bo
         map.components[sc.get()] = &c;
         map.order.push_back({sc.get(), &c});
     }
-    for (Transform* child : source.transform_.children_) CloneTree(child->entity(), &e, map, asTemplate, building);
+    for (Transform* child : source.transform_.children_)
+        CloneTree(child->entity(), &e, map, asTemplate, building);
     return e;
 }
 
@@ -311,6 +316,7 @@ void World::EndOfFrame() {
         Component* c = componentDestroyQueue_[i];
         if (c->destroyed_) continue;
         if (c->enabledSeen_) DisableComponent(*c);
+        routines_->EndForComponent(*c);
         if (c->created_) c->OnDestroy();
         c->destroyed_ = true;
         c->runs_ = false;
@@ -381,10 +387,12 @@ Entity* World::FindByTag(std::string_view tag) const {
 }
 
 void World::FindAllByTag(std::string_view tag, std::vector<Entity*>& out) const {
-    Visit([&](Entity& e) {
-        if (e.tag_ == tag) out.push_back(&e);
-        return false;
-    }, false);
+    Visit(
+        [&](Entity& e) {
+            if (e.tag_ == tag) out.push_back(&e);
+            return false;
+        },
+        false);
 }
 
 Entity* World::FindByName(std::string_view name) const {
@@ -406,12 +414,14 @@ Entity* World::FindPath(std::string_view path) const {
 
 Camera* World::mainCamera() const {
     Camera* found = nullptr;
-    Visit([&](Entity& e) {
-        if (e.tag_ != "MainCamera") return false;
-        Camera* c = e.Get<Camera>();
-        if (c && c->IsLive()) found = c;
-        return found != nullptr;
-    }, false);
+    Visit(
+        [&](Entity& e) {
+            if (e.tag_ != "MainCamera") return false;
+            Camera* c = e.Get<Camera>();
+            if (c && c->IsLive()) found = c;
+            return found != nullptr;
+        },
+        false);
     return found;
 }
 
@@ -422,7 +432,9 @@ int World::LayerIndex(std::string_view name) const {
     return -1;
 }
 
-void World::AddSystem(std::unique_ptr<WorldSystem> system) { systems_.push_back(std::move(system)); }
+void World::AddSystem(std::unique_ptr<WorldSystem> system) {
+    systems_.push_back(std::move(system));
+}
 
 // ---------------------------------------------------------------- frame
 

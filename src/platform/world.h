@@ -37,7 +37,7 @@ struct LoadOperation {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -116,7 +116,7 @@ public:
     std::vector<std::string> layerNames = std::vector<std::string>(32);
     std::vector<std::string> tagNames{"Untagged"};
     std::vector<std::pair<std::string, std::string>> noInteraction;  // layer pairs that never meet
-    int LayerIndex(std::string_view name) const;  // -1 when unknown
+    int LayerIndex(std::string_view name) const;                     // -1 when unknown
 
     // Entities and components still existing (for tests and benchmarks).
     size_t entityCount() const { return entities_.size(); }
@@ -124,7 +124,7 @@ public:
     // Creates a component and sets its flags; the entity calls it from Add().
     Component& AttachComponent(Entity& entity, const TypeInfo& type);
 
-private:
+  private:
     friend class Entity;
     friend class Component;
     friend class Transform;
@@ -147,7 +147,7 @@ private:
     void CompactLists();
     void SwitchPendingScene();
 
-    std::vector<std::unique_ptr<Entity>> entities_;  // every live entity, unordered (swap-removed)
+    std::vector<std::unique_ptr<Entity>> entities_;   // every live entity, unordered (swap-removed)
     std::vector<std::unique_ptr<Entity>> graveyard_;  // destroyed this frame, freed after compaction
     std::vector<Entity*> scratchOn_, scratchOff_;
     std::vector<Entity*> roots_;

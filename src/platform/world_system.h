@@ -6,7 +6,7 @@ class World;
 class Entity;
 
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     // Step 2: the physics step over the game frame time (not called while it is 0).
     virtual void PhysicsStep(float /*dt*/) {}

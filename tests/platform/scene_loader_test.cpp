@@ -167,6 +167,7 @@ TEST_F(SceneLoaderTest, FaultsNameFilePathAndReason) {
          "scenes/bad.json: /objects/0/override/Kid~1Probe.count: no child 'Kid' in 'Bit'"},
         {R"({"objects": [ {"name": } ]})", "scenes/bad.json: line 1, column 24: syntax error"},
         {R"([1, 2])", "scenes/bad.json: /: expected an object, got a list"},
+        {R"({"objects": 1e99999})", "scenes/bad.json: number overflow parsing '1e99999'"},
     };
     SceneLoader loader(settings_);
     for (const Case& c : cases) {
