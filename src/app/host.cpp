@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#include "app/demo_components.h"
 #include "game_types.h"
 #include "platform/default_save.h"
 #include "platform/engine_types.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
     done = true;
     eng::RegisterEngineTypes(eng::Types());
     game::RegisterGameTypes(eng::Types());
+    RegisterDemoTypes(eng::Types());
 }
 
 fs::path DefaultContentDir() {

@@ -1,0 +1,56 @@
+#include "app/demo_components.h"
+
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/tween_shortcuts.h"
+#include "platform/world.h"
+
+namespace app {
+
+void DemoSpawner::Describe(eng::TypeBuilder<DemoSpawner>& t) {
+    t.Field("prefab", &DemoSpawner::prefab)
+        .Field("interval", &DemoSpawner::interval)
+        .Field("count", &DemoSpawner::count)
+        .Field("spread", &DemoSpawner::spread)
+        .Property("spawned", &DemoSpawner::spawned);
+}
+
+void DemoSpawner::OnFirstFrame() {
+    world().routines().Start(*this, SpawnLoop(), "SpawnLoop");
+}
+
+eng::Routine DemoSpawner::SpawnLoop() {
+    while (spawned_ < count) {
+        co_await eng::WaitSeconds{interval};
+        eng::Entity* source = prefab.Get();
+        if (!source) co_return;
+        eng::Random& rng = eng::Rng();
+        eng::Vec3 at =
+            transform().position() + eng::Vec3(rng.Range(-spread.x, spread.x), rng.Range(-spread.y, spread.y),
+                                               rng.Range(-spread.z, spread.z));
+        world().Copy(*source, at, source->transform().rotation());
+        ++spawned_;
+        eng::Log::Message("Spawned " + source->name() + " " + std::to_string(spawned_) + " of " +
+                          std::to_string(count));
+    }
+}
+
+void DemoPulse::Describe(eng::TypeBuilder<DemoPulse>& t) {
+    t.Field("scale", &DemoPulse::scale).Field("duration", &DemoPulse::duration);
+}
+
+void DemoPulse::OnEnable() {
+    transform().SetLocalScale(eng::Vec3(0));
+    Grow(true);
+}
+
+void DemoPulse::Grow(bool up) {
+    eng::TweenScale(transform(), up ? scale : 1.0f, duration).OnComplete([this, up] { Grow(!up); });
+}
+
+void RegisterDemoTypes(eng::TypeRegistry& registry) {
+    registry.Register<DemoSpawner>();
+    registry.Register<DemoPulse>();
+}
+
+}  // namespace app
