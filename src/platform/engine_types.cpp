@@ -1,14 +1,38 @@
 #include "platform/engine_types.h"
 
+#include "platform/animator.h"
+#include "platform/audio_source.h"
 #include "platform/camera.h"
+#include "platform/camera_brain.h"
+#include "platform/camera_brain_settings.h"
+#include "platform/debug_draw.h"
+#include "platform/feedback_player.h"
+#include "platform/ik_rig.h"
+#include "platform/particle_effect.h"
+#include "platform/virtual_camera.h"
+#include "platform/virtual_camera_parts.h"
 #include "platform/world.h"
 
 namespace eng {
 
 void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<Camera>();
+    registry.Register<Animator>();
+    registry.Register<ParticleEffect>();
+    registry.Register<AudioSource>();
+    registry.Register<VirtualCamera>();
+    registry.Register<VirtualCameraBody>();
+    registry.Register<VirtualCameraAim>();
+    registry.Register<VirtualCameraNoise>();
+    registry.Register<CameraOffsetExtension>();
+    registry.Register<CameraBrainSettings>();
+    registry.Register<FeedbackPlayer>();
+    registry.Register<IKRig>();
 }
 
-void InstallEngineSystems(World& /*world*/) {}
+void InstallEngineSystems(World& world) {
+    world.AddSystem(std::make_unique<CameraBrain>(world));
+    world.AddSystem(std::make_unique<DebugDrawSystem>());
+}
 
 }  // namespace eng
