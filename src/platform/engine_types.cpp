@@ -1,6 +1,7 @@
 #include "platform/engine_types.h"
 
 #include "platform/animator.h"
+#include "platform/application.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/camera_brain.h"
@@ -9,6 +10,14 @@
 #include "platform/feedback_player.h"
 #include "platform/ik_rig.h"
 #include "platform/particle_effect.h"
+#include "platform/ui_button.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_canvas_group.h"
+#include "platform/ui_image.h"
+#include "platform/ui_rect.h"
+#include "platform/ui_slider.h"
+#include "platform/ui_system.h"
+#include "platform/ui_text_label.h"
 #include "platform/virtual_camera.h"
 #include "platform/virtual_camera_parts.h"
 #include "platform/world.h"
@@ -17,6 +26,14 @@ namespace eng {
 
 void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<Camera>();
+    registry.Register<UiCanvas>();
+    registry.Register<UiRect>();
+    registry.Register<CanvasGroup>();
+    registry.Register<Image>();
+    registry.Register<Button>();
+    registry.Register<TextLabel>();
+    registry.Register<Slider>();
+    registry.Register<Application>();
     registry.Register<Animator>();
     registry.Register<ParticleEffect>();
     registry.Register<AudioSource>();
@@ -31,6 +48,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
 }
 
 void InstallEngineSystems(World& world) {
+    world.AddSystem(std::make_unique<UiSystem>(world));
     world.AddSystem(std::make_unique<CameraBrain>(world));
     world.AddSystem(std::make_unique<DebugDrawSystem>());
 }
