@@ -1,0 +1,67 @@
+#pragma once
+// Where each squad member runs: one formation point per member, point i for entry i of the
+// registry's allPlayers. Circle rings around the rig while running, rows behind a target at
+// the finish. Every change of size or arrangement rebuilds all points.
+#include <vector>
+
+#include "flow/game_enums.h"
+#include "platform/reflect.h"
+#include "platform/types.h"
+
+class Formation : public eng::Component {
+  public:
+    static eng::Ref<Formation> instance;
+
+    int currentCount = 0;
+    Formations currentFormation = Formations::Circle;
+    eng::EntityRef OtherPointPrefab;  // one formation point; carries the turn's AngleRotate
+    eng::EntityRef leaderPrefab;
+    eng::EntityRef followerPrefab;  // held for the scene; followers come from the pool
+    std::vector<eng::EntityRef> otherPoints;
+    int firstLevelCircleMaxCount = 8;
+    float eachLevelCircleLength = 0.5f;
+    float circleAngleOffset = -30;  // radians, subtracted from every ring angle
+    eng::EntityRef leaderPoint;
+    int firstLevelSquareMaxCount = 8;
+    float eachLevelSquareLength = 10;
+    eng::EntityRef squareTarget;
+    int appliedValue = 0;
+    int currentPlayerCount = 0;
+    int appliedPlayerValue = 0;
+    eng::EntityRef leaderParent;  // the main player rig; circle points become its children
+    bool isX = false;
+    eng::Vec3 globalRot{0};
+
+    static void Describe(eng::TypeBuilder<Formation>& t);
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    int CurrentCount() const { return currentCount; }
+    void SetCurrentCount(int value);
+    Formations CurrentFormation() const { return currentFormation; }
+    void SetCurrentFormation(Formations value);
+
+    // The leader from leaderPrefab, registered as entry 0 of allPlayers.
+    void SpawnLeader(eng::Vec3 _initPos, eng::Vec3 _initRot);
+    // One follower from the "Follower" pool.
+    void SpawnFollower(eng::Vec3 _initPos, eng::Vec3 _initRot);
+    // Kills up to UnspawnCount followers from the back; the leader always stays.
+    void UnspawnFollower(int UnspawnCount);
+    // Gives every member the point with its own index.
+    void RegroupPlayers();
+    // Pop-in of a new follower's model: 0 -> 0.6 -> 0.5.
+    void ScaleUp(eng::Entity& obj);
+    void Square();
+    // One ring of count points at that radius around leaderParent.
+    void SetCircleForamtion(int count, float spaceFromCenter);
+    // One point of the square arrangement; P and c carry over between points.
+    void SetSquareForamtion(eng::Vec3& P, int& c, int i, float s, int m, float x0);
+
+    int pointCount() const { return static_cast<int>(otherPoints.size()); }
+
+  private:
+    void SetForamtion();
+    void Circle();
+    void DestroyPoints();
+};
