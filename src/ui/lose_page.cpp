@@ -1,0 +1,15 @@
+#include "ui/lose_page.h"
+
+#include "flow/level_manager.h"
+#include "platform/world.h"
+
+void LosePage::Describe(eng::TypeBuilder<LosePage>& t) {
+    t.Base<KT::UI::KT_Page>().Field("retryButton", &LosePage::retryButton);
+}
+
+void LosePage::SetValues() {
+    world().time().timeScale = 0;
+    BindButton(retryButton.Get(), [] {
+        if (LevelManager* levels = LevelManager::instance.Get()) levels->LoadCurrentLevel();
+    });
+}
