@@ -1,5 +1,12 @@
 #include "game_types.h"
 
+#include "camera/camera_controller.h"
+#include "camera/camera_manager.h"
+#include "camera/camera_shake.h"
+#include "enemies/enemy_list.h"
+#include "enemies/enemy_sight.h"
+#include "enemies/normal_enemy.h"
+#include "enemies/skinned_mesh_renderer.h"
 #include "platform/reflect.h"
 #include "powers/super_power_slider.h"
 #include "squad/animation_manager.h"
@@ -18,10 +25,27 @@
 #include "ui/pause_page.h"
 #include "ui/ui_manager.h"
 #include "ui/win_page.h"
+#include "weapons/bazooka_bullet.h"
+#include "weapons/bullet_particle.h"
+#include "weapons/gun_data.h"
+#include "weapons/gun_upgrade.h"
+#include "weapons/min_bullet.h"
+#include "weapons/min_gun.h"
+#include "weapons/normal_bullet.h"
+#include "weapons/normal_gun.h"
 
 namespace game {
 
 void RegisterGameTypes(eng::TypeRegistry& registry) {
+    // camera
+    registry.Register<CameraController>();
+    registry.Register<CameraManager>();
+    registry.Register<CameraShake>();
+    // enemies
+    registry.Register<EnemyList>();
+    registry.Register<EnemySight>();
+    registry.Register<Normal_Enemy>();
+    registry.Register<SkinnedMeshRenderer>();
     // powers
     registry.Register<SuperPower_Slider>();
     // squad
@@ -42,6 +66,15 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<PausePage>();
     registry.Register<KT::UI::UI_Manager>();
     registry.Register<WinPage>();
+    // weapons
+    registry.Register<Bazooka_Bullet>();
+    registry.Register<BulletParticle>();
+    registry.Register<GunData>();
+    registry.Register<GunUpgrade>();
+    registry.Register<Min_Bullet>();
+    registry.Register<Min_Gun>();
+    registry.Register<Normal_Bullet>();
+    registry.Register<Normal_Gun>();
 }
 
 }  // namespace game

@@ -1,0 +1,130 @@
+#include "camera/camera_manager.h"
+
+#include "platform/world.h"
+
+eng::Ref<CameraManager> CameraManager::instance;
+
+namespace {
+
+// Tweens a value of a camera part to `target` and, once there, back to zero over as long. The
+// part is reached through a weak handle and the tweens are bound to its object, so a camera
+// destroyed mid-effect only ends the effect.
+template <class Part, class V>
+void OutAndBack(eng::World& world, eng::Ref<Part> part, V Part::*value, V target, float halfDuration) {
+    Part* p = part.Get();
+    if (!p) return;
+    auto get = [part, value] {
+        Part* q = part.Get();
+        return q ? q->*value : V{};
+    };
+    auto set = [part, value](V v) {
+        if (Part* q = part.Get()) q->*value = v;
+    };
+    const eng::EntityRef owner = &p->entity();
+    world.tweens()
+        .To(get, set, target, halfDuration)
+        .SetTarget(owner)
+        .OnComplete([&world, get, set, owner, halfDuration] {
+            world.tweens().To(get, set, V{}, halfDuration).SetTarget(owner);
+        });
+}
+
+}  // namespace
+
+void CameraManager::Describe(eng::TypeBuilder<CameraManager>& t) {
+    t.Field("vcam", &CameraManager::vcam);
+    t.Field("vcam_EndGame", &CameraManager::vcam_EndGame);
+    t.Field("magnitude", &CameraManager::magnitude);
+    t.Field("duration", &CameraManager::duration);
+    t.Field("BodyEndValue", &CameraManager::BodyEndValue);
+    t.Field("xOffsetVault", &CameraManager::xOffsetVault);
+    t.Field("yOffsetVault", &CameraManager::yOffsetVault);
+    t.Field("zOffsetVault", &CameraManager::zOffsetVault);
+    t.Field("dutchVault", &CameraManager::dutchVault);
+    t.Field("offsetDurationVault", &CameraManager::offsetDurationVault);
+    t.Field("xOffsetBigJump", &CameraManager::xOffsetBigJump);
+    t.Field("yOffsetBigJump", &CameraManager::yOffsetBigJump);
+    t.Field("zOffsetBigJump", &CameraManager::zOffsetBigJump);
+    t.Field("offsetDurationBigJump", &CameraManager::offsetDurationBigJump);
+    t.Field("xOffsetSlide", &CameraManager::xOffsetSlide);
+    t.Field("yOffsetSlide", &CameraManager::yOffsetSlide);
+    t.Field("zOffsetSlide", &CameraManager::zOffsetSlide);
+    t.Field("offsetDurationSlide", &CameraManager::offsetDurationSlide);
+    t.Field("xOffsetGap", &CameraManager::xOffsetGap);
+    t.Field("yOffsetGap", &CameraManager::yOffsetGap);
+    t.Field("zOffsetGap", &CameraManager::zOffsetGap);
+    t.Field("offsetDurationGap", &CameraManager::offsetDurationGap);
+    t.Method("StartCameraShake", &CameraManager::StartCameraShake);
+    t.Method("TurnOnVcamEndGame", &CameraManager::TurnOnVcamEndGame);
+    t.Method("ValutCameraEffect", &CameraManager::ValutCameraEffect);
+    t.Method("BigJumpCameraEffect", &CameraManager::BigJumpCameraEffect);
+    t.Method("SlideCameraEffect", &CameraManager::SlideCameraEffect);
+    t.Method("GapCameraEffect", &CameraManager::GapCameraEffect);
+}
+
+void CameraManager::OnCreate() {
+    if (!instance) instance = this;
+}
+
+void CameraManager::OnDestroy() {
+    if (instance == this) instance = {};
+}
+
+void CameraManager::SubscribePlayerVcam(eng::VirtualCamera* _vCam) {
+    vcam = _vCam;
+    eng::Entity* cam = _vCam ? &_vCam->entity() : nullptr;
+    currentVirtualCameraNoise = cam ? cam->Get<eng::VirtualCameraNoise>() : nullptr;
+    transposer = cam ? cam->Get<eng::VirtualCameraBody>() : nullptr;
+    composer = cam ? cam->Get<eng::VirtualCameraAim>() : nullptr;
+    cameraOffset = cam ? cam->Get<eng::CameraOffsetExtension>() : nullptr;
+    cameraAim = cam ? cam->Get<eng::VirtualCameraAim>() : nullptr;
+}
+
+void CameraManager::StartCameraShake(float duration) {
+    eng::VirtualCameraNoise* noise = currentVirtualCameraNoise.Get();
+    if (!noise) return;
+    noise->frequencyGain = 1;
+    // Up to 1, not to `magnitude`, and back down.
+    OutAndBack(world(), currentVirtualCameraNoise, &eng::VirtualCameraNoise::amplitudeGain, 1.0f, duration);
+}
+
+void CameraManager::TurnOnVcamEndGame() {
+    if (eng::VirtualCamera* end = vcam_EndGame.Get()) end->SetPriority(100);
+}
+
+void CameraManager::ValutCameraEffect() {
+    // The roll first, then the offset: both run side by side.
+    if (eng::VirtualCamera* cam = vcam.Get()) {
+        eng::Ref<eng::VirtualCamera> ref = cam;
+        auto get = [ref] {
+            eng::VirtualCamera* c = ref.Get();
+            return c ? c->lens.dutch : 0.0f;
+        };
+        auto set = [ref](float v) {
+            if (eng::VirtualCamera* c = ref.Get()) c->lens.dutch = v;
+        };
+        eng::World& w = world();
+        const eng::EntityRef owner = &cam->entity();
+        const float half = offsetDurationVault;
+        w.tweens().To(get, set, dutchVault, half).SetTarget(owner).OnComplete([&w, get, set, owner, half] {
+            w.tweens().To(get, set, 0.0f, half).SetTarget(owner);
+        });
+    }
+    OutAndBack(world(), cameraOffset, &eng::CameraOffsetExtension::offset,
+               eng::Vec3(xOffsetVault, yOffsetVault, zOffsetVault), offsetDurationVault);
+}
+
+void CameraManager::BigJumpCameraEffect() {
+    OutAndBack(world(), cameraOffset, &eng::CameraOffsetExtension::offset,
+               eng::Vec3(xOffsetBigJump, yOffsetBigJump, zOffsetBigJump), offsetDurationBigJump);
+}
+
+void CameraManager::SlideCameraEffect() {
+    OutAndBack(world(), cameraOffset, &eng::CameraOffsetExtension::offset,
+               eng::Vec3(xOffsetSlide, yOffsetSlide, zOffsetSlide), offsetDurationSlide);
+}
+
+void CameraManager::GapCameraEffect() {
+    OutAndBack(world(), cameraAim, &eng::VirtualCameraAim::trackedObjectOffset,
+               eng::Vec3(xOffsetGap, yOffsetGap, zOffsetGap), offsetDurationGap);
+}

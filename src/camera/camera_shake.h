@@ -1,0 +1,13 @@
+#pragma once
+// Shakes a camera by its animator's "CameraShakeTrigger"; for scene events.
+#include "platform/animator.h"
+#include "platform/reflect.h"
+
+class CameraShake : public eng::Component {
+  public:
+    eng::Ref<eng::Animator> CamerShakeAnimator;
+
+    static void Describe(eng::TypeBuilder<CameraShake>& t);
+
+    void ShakeCamera();
+};

@@ -1,0 +1,40 @@
+#include "enemies/normal_enemy.h"
+
+#include "platform/particle_effect.h"
+#include "platform/routine_awaiters.h"
+#include "platform/world.h"
+#include "squad/animation_manager.h"
+
+void Normal_Enemy::Parkour(ParkourObstacles parkour) {
+    AnimationManager* anim = animationManager.Get();
+    if (!anim) return;
+    switch (parkour) {
+        case ParkourObstacles::RunningSlide:
+            anim->TriggerRunningSlide();
+            break;
+        case ParkourObstacles::BigJump:
+            anim->TriggerBigJump();
+            break;
+        case ParkourObstacles::Vault:
+            anim->TriggerVault();
+            break;
+        case ParkourObstacles::JogJump:
+            anim->TriggerJog();
+            break;
+    }
+}
+
+void Normal_Enemy::Die() {
+    // A second death (two blasts in one frame, say) would credit the meter twice.
+    if (!isAlive) return;
+    transform().SetParent(nullptr, true);
+    RunSharedDeathSteps();
+    world().routines().Start(*this, DeactivateEnemy(), "DeactivateEnemy");
+}
+
+eng::Routine Normal_Enemy::DeactivateEnemy() {
+    const AnimationManager* anim = animationManager.Get();
+    co_await eng::WaitSeconds{2 * (anim ? anim->GetAnimationClipLength() : 0.0f)};
+    if (eng::ParticleEffect* blood = bloodParticle.Get()) blood->entity().SetActive(false);
+    entity().SetActive(false);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The ordinary pooled enemy: plays parkour moves and, on death, goes back to its pool once its
+// death animation has played.
+#include "enemies/enemy_base.h"
+#include "platform/routine.h"
+
+class Normal_Enemy : public Enemy_Base {
+  public:
+    static void Describe(eng::TypeBuilder<Normal_Enemy>& t) { t.Base<Enemy_Base>(); }
+
+    void Parkour(ParkourObstacles parkour) override;
+    void Die() override;
+    // Waits out the death animation, then hides the blood and returns the enemy to its pool.
+    eng::Routine DeactivateEnemy();
+};

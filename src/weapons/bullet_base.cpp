@@ -1,0 +1,46 @@
+#include "weapons/bullet_base.h"
+
+#include "enemies/enemy_base.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+
+void Bullet_Base::Describe(eng::TypeBuilder<Bullet_Base>& t) {
+    t.Field("speed", &Bullet_Base::speed);
+    t.Field("MaxlifeTime", &Bullet_Base::MaxlifeTime);
+    t.Field("damageAmount", &Bullet_Base::damageAmount);
+    t.Property("lifeTime", &Bullet_Base::LifeTime);
+    t.Property("isActive", &Bullet_Base::IsActive);
+}
+
+void Bullet_Base::OnFirstFrame() {
+    lifeTime = MaxlifeTime;
+}
+
+void Bullet_Base::OnFrame() {
+    if (!isActive) return;
+    Move();
+    lifeTime -= world().time().deltaTime;
+    if (lifeTime < 0) {
+        entity().SetActive(false);
+        isActive = false;
+    }
+}
+
+void Bullet_Base::Move() {
+    eng::Transform& t = transform();
+    t.SetPosition(t.position() + t.forward() * (speed * world().time().deltaTime));
+}
+
+void Bullet_Base::OnTriggerEnter(eng::Collider& other) {
+    // Several enemies can touch it in one physics step; only the first is hit.
+    if (!entity().activeInHierarchy()) return;
+    Enemy_Base* enemy = other.entity().Get<Enemy_Base>();
+    if (!enemy) return;
+    enemy->TakeDamage(damageAmount);
+    entity().SetActive(false);
+}
+
+void Bullet_Base::OnObjectSpawn() {
+    isActive = true;
+    lifeTime = MaxlifeTime;
+}

@@ -1,0 +1,13 @@
+#include "weapons/bullet_particle.h"
+
+void BulletParticle::Describe(eng::TypeBuilder<BulletParticle>& t) {
+    t.Field("particleSystem", &BulletParticle::particleSystem);
+}
+
+void BulletParticle::OnParticleCollision(eng::Entity& other) {
+    eng::ParticleEffect* effect = particleSystem.Get();
+    if (!effect) return;
+    colEvents.clear();
+    effect->GetCollisionEvents(other, colEvents);
+    effect->Play();
+}

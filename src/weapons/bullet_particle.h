@@ -1,0 +1,16 @@
+#pragma once
+// For particle-based shots: replays its particle effect on each particle hit.
+#include <vector>
+
+#include "platform/particle_effect.h"
+#include "platform/reflect.h"
+
+class BulletParticle : public eng::Component, public eng::ParticleCollisionHandler {
+  public:
+    eng::Ref<eng::ParticleEffect> particleSystem;
+    std::vector<eng::ParticleCollisionEvent> colEvents;
+
+    static void Describe(eng::TypeBuilder<BulletParticle>& t);
+
+    void OnParticleCollision(eng::Entity& other) override;
+};

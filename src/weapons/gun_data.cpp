@@ -1,0 +1,20 @@
+#include "weapons/gun_data.h"
+
+#include "flow/game_manager.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
+void GunData::Describe(eng::TypeBuilder<GunData>& t) {
+    t.Field("gun", &GunData::gun);
+    t.Field("ammo", &GunData::ammo);
+}
+
+void GunData::OnTriggerEnter(eng::Collider& other) {
+    // Destroying waits for the end of the frame; a second contact before then is ignored.
+    if (entity().destroyPending()) return;
+    const Player_Base* member = other.entity().Get<Player_Base>();
+    if (!member || !member->isLeader) return;
+    if (GameManager* gm = GameManager::instance.Get()) gm->SwitchAllPlayersGun(gun);
+    world().Destroy(entity());
+}

@@ -1,0 +1,23 @@
+#include "weapons/gun_upgrade.h"
+
+#include "flow/game_manager.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
+void GunUpgrade::Describe(eng::TypeBuilder<GunUpgrade>& t) {
+    t.Field("bulletPrecentage", &GunUpgrade::bulletPrecentage);
+    t.Field("bulletString", &GunUpgrade::bulletString);
+}
+
+void GunUpgrade::OnTriggerEnter(eng::Collider& other) {
+    // Destroying waits for the end of the frame; a second contact before then is ignored.
+    if (entity().destroyPending()) return;
+    const Player_Base* member = other.entity().Get<Player_Base>();
+    if (!member || !member->isLeader) return;
+    if (GameManager* gm = GameManager::instance.Get()) {
+        gm->SetFireRate(bulletPrecentage);
+        gm->SetBulletType(bulletString);
+    }
+    world().Destroy(entity());
+}
