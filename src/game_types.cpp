@@ -7,6 +7,14 @@
 #include "enemies/enemy_sight.h"
 #include "enemies/normal_enemy.h"
 #include "enemies/skinned_mesh_renderer.h"
+#include "flow/anim_curves.h"
+#include "flow/game_data.h"
+#include "flow/game_manager.h"
+#include "flow/inert_components.h"
+#include "flow/level_manager.h"
+#include "flow/object_pooler.h"
+#include "flow/save_or_load_manager.h"
+#include "flow/shoot_for_cpi_video.h"
 #include "platform/reflect.h"
 #include "powers/super_power_slider.h"
 #include "squad/animation_manager.h"
@@ -46,6 +54,16 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<EnemySight>();
     registry.Register<Normal_Enemy>();
     registry.Register<SkinnedMeshRenderer>();
+    // flow
+    registry.Register<AnimCurves>();
+    registry.Register<Extensions>();
+    registry.Register<GameData>();
+    registry.Register<GameManager>();
+    registry.Register<LevelManager>();
+    registry.Register<ObjectPooler>();
+    registry.Register<SaveOrLoadManager>();
+    registry.Register<ShootForCPIVideo>();
+    registry.Register<TestCompression>();
     // powers
     registry.Register<SuperPower_Slider>();
     // squad

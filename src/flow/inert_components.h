@@ -1,0 +1,8 @@
+#pragma once
+// Components that scenes carry and that do nothing in play.
+#include "platform/reflect.h"
+
+class TestCompression : public eng::Component {};
+
+// An empty component that scenes carry.
+class Extensions : public eng::Component {};

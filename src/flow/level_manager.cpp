@@ -1,0 +1,93 @@
+#include "flow/level_manager.h"
+
+#include <algorithm>
+
+#include "flow/save_or_load_manager.h"
+#include "platform/log.h"
+#include "platform/routine_awaiters.h"
+#include "platform/world.h"
+
+eng::Ref<LevelManager> LevelManager::instance;
+
+namespace {
+
+SaveOrLoadManager* Store() {
+    SaveOrLoadManager* store = SaveOrLoadManager::instance.Get();
+    if (!store) eng::Log::Error("[LevelManager] the scene has no SaveOrLoadManager");
+    return store;
+}
+
+void ShowLoading(const eng::EntityRef& loading, bool shown) {
+    if (eng::Entity* e = loading.Get()) e->SetActive(shown);
+}
+
+}  // namespace
+
+void LevelManager::Describe(eng::TypeBuilder<LevelManager>& t) {
+    t.Field("loading", &LevelManager::loading);
+    t.Field("levelScenesKey", &LevelManager::levelScenesKey);
+    t.Field("loadingSceneKey", &LevelManager::loadingSceneKey);
+    t.Field("levelsCount", &LevelManager::levelsCount);
+    t.Method("LoadCurrentLevel", &LevelManager::LoadCurrentLevel);
+    t.Method("LoadNextLevel", &LevelManager::LoadNextLevel);
+    t.Method("LoadLoadingScene", &LevelManager::LoadLoadingScene);
+}
+
+void LevelManager::OnCreate() {
+    if (!instance) instance = this;
+    ShowLoading(loading, false);
+    loadCorutine = {};
+}
+
+void LevelManager::OnFirstFrame() {
+    SaveOrLoadManager* store = Store();
+    if (!store) return;
+    if (store->CurrentLevel() == -1) store->SetCurrentLevel(1);
+    // Any other scene carrying a level manager (the build's first scene) hands over to the stored level.
+    if (world().sceneName() != LevelSceneName(store->CurrentLevel())) LoadCurrentLevel();
+}
+
+std::string LevelManager::LevelSceneName(int level) const {
+    return levelScenesKey + " " + std::to_string(level);
+}
+
+bool LevelManager::HasNextLevel() const {
+    SaveOrLoadManager* store = Store();
+    return store && store->CurrentLevel() < levelsCount;
+}
+
+void LevelManager::LoadCurrentLevel() {
+    if (SaveOrLoadManager* store = Store()) world().LoadScene(LevelSceneName(store->CurrentLevel()));
+}
+
+void LevelManager::LoadNextLevel() {
+    SaveOrLoadManager* store = Store();
+    if (!store) return;
+    store->SetCurrentLevel(HasNextLevel() ? store->CurrentLevel() + 1 : 1);
+    loadCorutine = world().routines().Start(*this, LoadScenesAsync(store->CurrentLevel()), "LoadScenesAsync");
+}
+
+void LevelManager::LoadLoadingScene() {
+    world().LoadSceneAsync(loadingSceneKey);
+}
+
+eng::Routine LevelManager::LoadScenesAsync(int level) {
+    ShowLoading(loading, true);
+    const std::string name = LevelSceneName(level);
+    std::shared_ptr<eng::LoadOperation> load = world().LoadSceneAsync(name);
+    // A scene outside the build never finishes loading (the engine has logged it): do not leave the
+    // indicator up for ever.
+    const auto& build = world().buildList();
+    if (std::find(build.begin(), build.end(), name) == build.end()) {
+        ShowLoading(loading, false);
+        co_return;
+    }
+    while (true) {
+        if (load->isDone) {
+            ShowLoading(loading, false);
+            co_await eng::NextFrame{};
+            co_return;
+        }
+        co_await eng::NextFrame{};
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Turns the stored level number into scenes ("<levelScenesKey> <n>"): makes sure the scene is the
+// stored level's, restarts it, and advances after a win, wrapping to level 1 after the last.
+#include <string>
+
+#include "platform/reflect.h"
+#include "platform/routine.h"
+
+class LevelManager : public eng::Component {
+  public:
+    // Set only when no live instance exists.
+    static eng::Ref<LevelManager> instance;
+
+    eng::EntityRef loading;  // shown while an asynchronous level load runs
+    std::string levelScenesKey;
+    std::string loadingSceneKey;
+    int levelsCount = 0;
+
+    static void Describe(eng::TypeBuilder<LevelManager>& t);
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+    // The scene name of a level.
+    std::string LevelSceneName(int level) const;
+
+    // Reloads the stored level at once, without the loading indicator.
+    void LoadCurrentLevel();
+    // Stores the next level (1 after the last) and loads it asynchronously.
+    void LoadNextLevel();
+    bool HasNextLevel() const;
+    void LoadLoadingScene();
+
+  private:
+    eng::Routine LoadScenesAsync(int level);
+
+    eng::RoutineHandle loadCorutine;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Fixed rings of pre-made copies, one per tag, handed out in strict rotation so that bullets,
+// followers and enemies are reused rather than created during play. Nothing is taken back: an
+// object that is done deactivates itself and waits for its turn.
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/reflect.h"
+#include "platform/types.h"
+
+class ObjectPooler : public eng::Component {
+  public:
+    struct Pool {
+        std::string tag;  // the key callers pass; also the name of the pool's container
+        eng::EntityRef prefab;
+        int size = 0;
+        static void Describe(eng::TypeBuilder<Pool>& t);
+    };
+
+    static eng::Ref<ObjectPooler> instance;
+
+    std::vector<Pool> pools;
+    // Per tag, its copies in hand-out order: the front goes next.
+    std::unordered_map<std::string, std::deque<eng::EntityRef>> poolDictionary;
+
+    static void Describe(eng::TypeBuilder<ObjectPooler>& t);
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+    // Activates, places and resets the copy whose turn has come; null (with a warning) when no
+    // pool has that tag or the pool is empty. The pointer is for the duration of the call.
+    eng::Entity* SpawnFromPool(std::string_view tag, eng::Vec3 position, eng::Quat rotation);
+
+  private:
+    void BuildPools();
+};

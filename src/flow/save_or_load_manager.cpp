@@ -1,0 +1,100 @@
+#include "flow/save_or_load_manager.h"
+
+#include <cmath>
+
+#include "platform/default_save.h"
+
+eng::Ref<SaveOrLoadManager> SaveOrLoadManager::instance;
+
+namespace {
+
+// Missing keys and every load failure give the fallback; nothing is logged.
+template <class T>
+T LoadOr(const std::string& key, T fallback) {
+    eng::SaveFile& save = eng::DefaultSave();
+    if (!save.Exists(key)) return fallback;
+    eng::LoadResult<T> loaded = save.Load<T>(key);
+    return loaded.ok ? loaded.value : fallback;
+}
+
+}  // namespace
+
+void SaveOrLoadManager::Describe(eng::TypeBuilder<SaveOrLoadManager>& t) {
+    t.Property("CurrentLevel", &SaveOrLoadManager::CurrentLevel, &SaveOrLoadManager::SetCurrentLevel);
+    t.Property("LevelFactor", &SaveOrLoadManager::LevelFactor, &SaveOrLoadManager::SetLevelFactor);
+    t.Method("SetString", &SaveOrLoadManager::SetString);
+    t.Method("SetBool", &SaveOrLoadManager::SetBool);
+    t.Method("SetInt", &SaveOrLoadManager::SetInt);
+    t.Method("SetFloat", &SaveOrLoadManager::SetFloat);
+}
+
+void SaveOrLoadManager::OnCreate() {
+    instance = this;
+}
+
+std::string SaveOrLoadManager::Key(std::string_view tag) {
+    std::string key;
+    key.reserve(ESFile.size() + TagSign.size() + tag.size());
+    key.append(ESFile).append(TagSign).append(tag);
+    return key;
+}
+
+std::optional<std::string> SaveOrLoadManager::GetString(const std::string& tag) const {
+    eng::SaveFile& save = eng::DefaultSave();
+    const std::string key = Key(tag);
+    if (!save.Exists(key)) return std::nullopt;
+    eng::LoadResult<std::string> loaded = save.Load<std::string>(key);
+    if (!loaded.ok) return std::nullopt;
+    return std::move(loaded.value);
+}
+
+int SaveOrLoadManager::GetInt(const std::string& tag) const {
+    return LoadOr<int>(Key(tag), -1);
+}
+
+float SaveOrLoadManager::GetFloat(const std::string& tag) const {
+    return LoadOr<float>(Key(tag), -1.0f);
+}
+
+bool SaveOrLoadManager::GetBool(const std::string& tag) const {
+    return LoadOr<bool>(Key(tag), false);
+}
+
+void SaveOrLoadManager::SetString(const std::string& value, const std::string& tag) {
+    eng::DefaultSave().Save(Key(tag), value);
+}
+
+void SaveOrLoadManager::SetBool(bool value, const std::string& tag) {
+    eng::DefaultSave().Save(Key(tag), value);
+}
+
+void SaveOrLoadManager::SetInt(int value, const std::string& tag) {
+    eng::DefaultSave().Save(Key(tag), value);
+}
+
+void SaveOrLoadManager::SetFloat(float value, const std::string& tag) {
+    eng::DefaultSave().Save(Key(tag), value);
+}
+
+int SaveOrLoadManager::CurrentLevel() const {
+    return GetInt(std::string(CurrentLevelTag));
+}
+
+void SaveOrLoadManager::SetCurrentLevel(int level) {
+    SetInt(level, std::string(CurrentLevelTag));
+}
+
+float SaveOrLoadManager::LevelFactor() const {
+    const int level = CurrentLevel();
+    if (tempLevel != level) {
+        tempLevel = level;
+        // Single precision throughout, on the whole number level / 10 (truncated toward zero).
+        const float factor = std::pow(1.1f, static_cast<float>(level / 10));
+        eng::DefaultSave().Save(Key(CurrentLevelFactorTag), factor);
+    }
+    return GetFloat(std::string(CurrentLevelFactorTag));
+}
+
+void SaveOrLoadManager::SetLevelFactor(float factor) {
+    SetFloat(factor, std::string(CurrentLevelFactorTag));
+}
