@@ -17,6 +17,11 @@
 #include "flow/shoot_for_cpi_video.h"
 #include "platform/reflect.h"
 #include "powers/super_power_slider.h"
+#include "sandbox/grid.h"
+#include "sandbox/path_request_manager.h"
+#include "sandbox/pathfinding.h"
+#include "sandbox/rts_cam.h"
+#include "sandbox/unit.h"
 #include "squad/animation_manager.h"
 #include "squad/follower.h"
 #include "squad/formation.h"
@@ -93,6 +98,12 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<Min_Gun>();
     registry.Register<Normal_Bullet>();
     registry.Register<Normal_Gun>();
+    // sandbox
+    registry.Register<Grid>();
+    registry.Register<Pathfinding>();
+    registry.Register<PathRequestManager>();
+    registry.Register<RTSCam>();
+    registry.Register<Unit>();
 }
 
 }  // namespace game

@@ -1,0 +1,50 @@
+#include "sandbox/path_request_manager.h"
+
+#include <utility>
+
+#include "platform/entity.h"
+#include "platform/log.h"
+#include "sandbox/pathfinding.h"
+
+eng::Ref<PathRequestManager> PathRequestManager::instance;
+
+void PathRequestManager::Describe(eng::TypeBuilder<PathRequestManager>&) {}
+
+void PathRequestManager::OnCreate() {
+    instance = this;
+    pathfinding = entity().Get<Pathfinding>();
+}
+
+Pathfinding* PathRequestManager::FindPathfinding() {
+    if (!pathfinding) pathfinding = entity().Get<Pathfinding>();
+    return pathfinding.Get();
+}
+
+void PathRequestManager::RequestPath(eng::Vec3 pathStart, eng::Vec3 pathEnd, PathCallback callback) {
+    PathRequestManager* manager = instance.Get();
+    if (!manager) {
+        eng::Log::Warning("[PathRequestManager] no request manager in the scene; path request dropped");
+        return;
+    }
+    manager->pathRequestQueue.push(PathRequest{pathStart, pathEnd, std::move(callback)});
+    manager->TryProcessNext();
+}
+
+void PathRequestManager::TryProcessNext() {
+    if (isProcessingPath || pathRequestQueue.empty()) return;
+    Pathfinding* finder = FindPathfinding();
+    if (!finder) return;  // requests wait until a search component is there
+    currentPathRequest = std::move(pathRequestQueue.front());
+    pathRequestQueue.pop();
+    isProcessingPath = true;
+    finder->StartFindPath(currentPathRequest.pathStart, currentPathRequest.pathEnd);
+}
+
+void PathRequestManager::FinishedProcessingPath(const std::vector<eng::Vec3>& path, bool success) {
+    // Moved out first: the callback may queue a request of its own.
+    PathCallback callback = std::move(currentPathRequest.callback);
+    currentPathRequest = PathRequest{};
+    if (callback) callback(path, success);
+    isProcessingPath = false;
+    TryProcessNext();
+}
