@@ -1,6 +1,29 @@
 #include "squad/formation.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "flow/game_data.h"
+#include "flow/object_pooler.h"
+#include "platform/log.h"
+#include "platform/mathx.h"
+#include "platform/tween_shortcuts.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
 eng::Ref<Formation> Formation::instance;
+
+namespace {
+
+// 2 pi as a single-precision value, so ring angles match the tuning made with it.
+constexpr float kTwoPi = 6.2831855f;
+constexpr const char* kFollowerPoolTag = "Follower";
+constexpr float kPopScale = 0.6f;
+constexpr float kRestScale = 0.5f;
+constexpr float kPopSeconds = 0.2f;
+constexpr float kSettleSeconds = 0.1f;
+
+}  // namespace
 
 void Formation::Describe(eng::TypeBuilder<Formation>& t) {
     t.Field("OtherPointPrefab", &Formation::OtherPointPrefab)
@@ -23,22 +46,211 @@ void Formation::Describe(eng::TypeBuilder<Formation>& t) {
         .Method("Square", &Formation::Square);
 }
 
-void Formation::OnCreate() {}
-void Formation::OnDestroy() {}
+void Formation::OnCreate() {
+    currentCount = 0;
+    SetForamtion();
+    instance = this;
+}
+
+void Formation::OnDestroy() {
+    if (instance.Get() == this) instance = {};
+}
+
 void Formation::SetCurrentCount(int value) {
     currentCount = value;
+    SetForamtion();
 }
+
 void Formation::SetCurrentFormation(Formations value) {
     currentFormation = value;
+    SetForamtion();
 }
-void Formation::SpawnLeader(eng::Vec3, eng::Vec3) {}
-void Formation::SpawnFollower(eng::Vec3, eng::Vec3) {}
-void Formation::UnspawnFollower(int) {}
-void Formation::RegroupPlayers() {}
-void Formation::ScaleUp(eng::Entity&) {}
-void Formation::Square() {}
-void Formation::SetCircleForamtion(int, float) {}
-void Formation::SetSquareForamtion(eng::Vec3&, int&, int, float, int, float) {}
-void Formation::SetForamtion() {}
-void Formation::Circle() {}
-void Formation::DestroyPoints() {}
+
+void Formation::SetForamtion() {
+    if (currentFormation == Formations::Circle)
+        Circle();
+    else
+        Square();
+}
+
+// ------------------------------------------------------------------ building points
+
+void Formation::BeginBuild() {
+    stock_.swap(otherPoints);
+    otherPoints.clear();
+    stockNext_ = 0;
+}
+
+eng::Entity* Formation::NextPoint() {
+    while (stockNext_ < stock_.size()) {
+        eng::Entity* point = stock_[stockNext_++].Get();
+        if (point && !point->destroyPending()) return point;
+    }
+    const eng::Entity* prefab = OtherPointPrefab.Get();
+    if (!prefab) {
+        if (!missingPrefabReported_) eng::Log::Error("Formation: OtherPointPrefab is not set");
+        missingPrefabReported_ = true;
+        return nullptr;
+    }
+    return &world().Copy(*prefab);
+}
+
+void Formation::EndBuild() {
+    for (size_t i = stockNext_; i < stock_.size(); ++i)
+        if (eng::Entity* point = stock_[i].Get()) world().Destroy(*point);
+    stock_.clear();
+    stockNext_ = 0;
+}
+
+void Formation::Circle() {
+    BeginBuild();
+    appliedValue = currentCount;
+    int remaining = currentCount;
+    int capacity = firstLevelCircleMaxCount;
+    for (int ring = 1; remaining > 0 && capacity > 0; ++ring) {
+        const int n = std::min(capacity, remaining);
+        SetCircleForamtion(n, eachLevelCircleLength * static_cast<float>(ring));
+        remaining -= n;
+        capacity = 2 * n;
+    }
+    EndBuild();
+}
+
+void Formation::SetCircleForamtion(int count, float spaceFromCenter) {
+    eng::Entity* parent = leaderParent.Get();
+    const eng::Vec3 q = parent ? parent->transform().position() : eng::Vec3(0);
+    const eng::Quat rotation = eng::QuatFromEuler(globalRot);
+    for (int i = 0; i < count; ++i) {
+        eng::Entity* point = NextPoint();
+        if (!point) return;
+        const float angle = (kTwoPi / static_cast<float>(count)) * static_cast<float>(i) - circleAngleOffset;
+        // Offsets along the world axes, whatever the rig's heading.
+        const eng::Vec3 at(q.x + std::cos(angle) * spaceFromCenter, q.y,
+                           q.z + std::sin(angle) * spaceFromCenter);
+        eng::Transform& t = point->transform();
+        if (parent && t.parent() != &parent->transform()) t.SetParent(&parent->transform(), true);
+        if (!parent && t.parent()) t.SetParent(nullptr, true);
+        t.SetPositionAndRotation(at, rotation);
+        otherPoints.emplace_back(point);
+        if (i == 0) leaderPoint = point;
+    }
+}
+
+void Formation::Square() {
+    BeginBuild();
+    appliedValue = currentCount;
+    const eng::Entity* target = squareTarget.Get();
+    if (!target) {
+        if (appliedValue >= 1) eng::Log::Error("Formation: squareTarget is not set");
+        EndBuild();
+        return;
+    }
+    eng::Vec3 p = target->transform().position();
+    int c = 0;
+    squareRow_ = 0;
+    const float s = eachLevelSquareLength;
+    const int m = firstLevelSquareMaxCount;
+    const float x0 = isX ? target->transform().position().x : target->transform().position().x + s;
+    for (int i = 0; i < appliedValue; ++i) SetSquareForamtion(p, c, i, s, m, x0);
+    EndBuild();
+}
+
+void Formation::SetSquareForamtion(eng::Vec3& P, int& c, int i, float s, int m, float x0) {
+    eng::Entity* target = squareTarget.Get();
+    eng::Entity* point = NextPoint();
+    if (!target || !point) return;
+    const eng::Vec3 anchor = target->transform().position();
+    if (c == m) {
+        c = 0;
+        P.x = x0;
+        P.z = P.z - s;
+        // Rows standing along z would all fall on the second row's line from the third on:
+        // each further row steps one more spacing along x instead.
+        ++squareRow_;
+        if (!isX) P.x = anchor.x + static_cast<float>(squareRow_) * s;
+    }
+    const float base = isX ? anchor.x : anchor.z;
+    const int j = (i % 2 != 0) ? (c + 1) / 2 : -(c / 2);
+    if (isX)
+        P.x = base + static_cast<float>(j) * s;
+    else
+        P.z = base + static_cast<float>(j) * s;
+    c += 1;
+
+    eng::Transform& t = point->transform();
+    // A reused point takes the pose a fresh copy of the template would have.
+    if (const eng::Entity* prefab = OtherPointPrefab.Get())
+        t.SetRotation(prefab->transform().localRotation());
+    if (t.parent() != &target->transform()) t.SetParent(&target->transform(), true);
+    t.SetPosition(P);
+    if (!isX) t.SetLocalEulerAngles(eng::Vec3(0, -90, 0));
+    otherPoints.emplace_back(point);
+    if (i == 0) leaderPoint = point;
+}
+
+// ------------------------------------------------------------------ the squad
+
+void Formation::RegroupPlayers() {
+    GameData* data = GameData::instance.Get();
+    if (!data) return;
+    const size_t n = std::min(otherPoints.size(), data->allPlayers.size());
+    for (size_t i = 0; i < n; ++i)
+        if (Player_Base* member = data->allPlayers[i].Get()) member->moveTarget = otherPoints[i];
+}
+
+void Formation::SpawnLeader(eng::Vec3 _initPos, eng::Vec3 /*_initRot*/) {
+    currentCount += 1;
+    SetForamtion();
+    const eng::Entity* prefab = leaderPrefab.Get();
+    if (!prefab) {
+        eng::Log::Error("Formation: leaderPrefab is not set");
+        return;
+    }
+    eng::Entity& leader = world().Copy(*prefab, _initPos, eng::QuatFromEuler(globalRot));
+    if (Player_Base* member = leader.GetInChildren<Player_Base>(true)) {
+        member->isLeader = true;
+        if (GameData* data = GameData::instance.Get()) data->allPlayers.emplace_back(member);
+    }
+    RegroupPlayers();
+}
+
+void Formation::SpawnFollower(eng::Vec3 _initPos, eng::Vec3 /*_initRot*/) {
+    currentCount += 1;
+    SetForamtion();
+    ObjectPooler* pooler = ObjectPooler::instance.Get();
+    eng::Entity* follower =
+        pooler ? pooler->SpawnFromPool(kFollowerPoolTag, _initPos, eng::Quat(1, 0, 0, 0)) : nullptr;
+    if (!follower) {
+        // Nothing to add: keep the points matching the squad.
+        currentCount -= 1;
+        SetForamtion();
+        return;
+    }
+    follower->transform().SetParent(nullptr, true);
+    if (follower->childCount() > 0) ScaleUp(*follower->Child(0));
+    follower->transform().SetPosition(_initPos);
+    follower->transform().SetEulerAngles(globalRot);
+    if (Player_Base* member = follower->GetInChildren<Player_Base>(true))
+        if (GameData* data = GameData::instance.Get()) data->allPlayers.emplace_back(member);
+    RegroupPlayers();
+}
+
+void Formation::UnspawnFollower(int UnspawnCount) {
+    GameData* data = GameData::instance.Get();
+    if (!data) return;
+    const int n = static_cast<int>(data->allPlayers.size());
+    const int lowest = std::max(1, n - UnspawnCount);
+    for (int j = n - 1; j >= lowest; --j) {
+        if (j >= static_cast<int>(data->allPlayers.size())) continue;
+        if (Player_Base* member = data->allPlayers[j].Get()) member->Die();
+    }
+}
+
+void Formation::ScaleUp(eng::Entity& obj) {
+    obj.transform().SetLocalScale(eng::Vec3(0));
+    eng::EntityRef model = obj.ref();
+    eng::TweenScale(obj.transform(), eng::Vec3(kPopScale), kPopSeconds).OnComplete([model] {
+        if (eng::Entity* e = model.Get())
+            eng::TweenScale(e->transform(), eng::Vec3(kRestScale), kSettleSeconds);
+    });
+}

@@ -63,5 +63,14 @@ class Formation : public eng::Component {
   private:
     void SetForamtion();
     void Circle();
-    void DestroyPoints();
+    // A rebuild re-poses the points it already has instead of destroying and copying them all
+    // again: a gate's burst of spawns rebuilds once per new member within one frame.
+    void BeginBuild();
+    eng::Entity* NextPoint();
+    void EndBuild();
+
+    std::vector<eng::EntityRef> stock_;  // the previous build's points, reused in order
+    size_t stockNext_ = 0;
+    int squareRow_ = 0;  // rows begun so far in the square build
+    bool missingPrefabReported_ = false;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow/game_enums.h"
+#include "flow/i_pooled_object.h"
 #include "platform/collider.h"
 #include "platform/ik_rig.h"
 #include "platform/particle_effect.h"
@@ -14,7 +15,7 @@
 class AnimationManager;
 class Gun_Base;
 
-class Player_Base : public eng::Component {
+class Player_Base : public eng::Component, public IPooledObject {
   public:
     float maxHealth = 0;  // given on every spawn from the pool
     float moveSpeed = 0;  // chase gain: velocity = (point - position) x moveSpeed
@@ -57,7 +58,7 @@ class Player_Base : public eng::Component {
     // Waits delay seconds, then flips the hand IK rig's enabled flag.
     eng::Routine IKWithDelay(float delay);
     // The pool's reset on every hand-out.
-    void OnObjectSpawn();
+    void OnObjectSpawn() override;
 
     // Read-only views for watches.
     bool HasShield() const { return hasShield; }
@@ -66,6 +67,14 @@ class Player_Base : public eng::Component {
     bool IsAlive() const { return isAlive; }
     GunType PreviousGun() const { return previousGun; }
 
+  protected:
+    // The leader: entry 0 of the registry, or null while there is none.
+    static Player_Base* Leader();
+    // The menu has started the run and not ended it.
+    static bool GameRunning();
+
   private:
     void SetAcitveGun(GunType gun) { acitveGun = gun; }
+    // The object a gun instance is shown and hidden by: the root of its template copy.
+    eng::Entity& GunHolder(Gun_Base& gun) const;
 };

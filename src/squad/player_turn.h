@@ -10,4 +10,8 @@ class PlayerTurn : public eng::Component {
     static void Describe(eng::TypeBuilder<PlayerTurn>& t);
 
     void OnTriggerEnter(eng::Collider& other) override;
+
+  private:
+    // Moves the point's local Euler angles linearly to _rotation over Duration seconds.
+    void TurnPoint(eng::Entity& point);
 };

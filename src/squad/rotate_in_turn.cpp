@@ -1,6 +1,15 @@
 #include "squad/rotate_in_turn.h"
 
+#include "platform/debug_draw.h"
+#include "platform/world.h"
 #include "squad/i_turn.h"
+
+namespace {
+
+constexpr float kQuarterTurn = 90;
+constexpr float kWaypointMarkRadius = 0.16f;
+
+}  // namespace
 
 void RotateInTurn::Describe(eng::TypeBuilder<RotateInTurn>& t) {
     t.Field("waypoint", &RotateInTurn::waypoint)
@@ -8,8 +17,35 @@ void RotateInTurn::Describe(eng::TypeBuilder<RotateInTurn>& t) {
         .Property("countTime", &RotateInTurn::CountTime);
 }
 
-void RotateInTurn::OnFirstFrame() {}
-void RotateInTurn::OnFrame() {}
-eng::Transform* RotateInTurn::StartRotating(float, ITurn&, AfterTurnAxis, eng::Vec3, HorizontalJahat) {
-    return nullptr;
+void RotateInTurn::OnFirstFrame() {
+    initialYrot = transform().localEulerAngles().y;
+}
+
+void RotateInTurn::OnFrame() {
+    if (eng::Entity* point = waypoint.Get())
+        eng::DebugDraw::Sphere(point->transform().position(), kWaypointMarkRadius, eng::Color{1, 0, 0, 1});
+    if (isFingIdle) return;
+
+    countTime += world().time().deltaTime;
+    if (countTime >= turnTime) {
+        isFingIdle = true;
+        countTime = turnTime;
+        transform().SetLocalEulerAngles(eng::Vec3(0, initialYrot + jj * kQuarterTurn, 0));
+        if (auto* turned = dynamic_cast<ITurn*>(cache.Get())) turned->TurnFinish(aAxis, afterOffset);
+        return;
+    }
+    const float progress = turnTime > 0 ? countTime / turnTime : 1.0f;
+    transform().SetLocalEulerAngles(eng::Vec3(0, initialYrot + jj * progress * kQuarterTurn, 0));
+}
+
+eng::Transform* RotateInTurn::StartRotating(float dTime, ITurn& tt, AfterTurnAxis afterAxis, eng::Vec3 offset,
+                                            HorizontalJahat jahat) {
+    cache = dynamic_cast<eng::Component*>(&tt);
+    aAxis = afterAxis;
+    afterOffset = offset;
+    jj = jahat == HorizontalJahat::Right ? 1.0f : -1.0f;
+    turnTime = dTime;
+    isFingIdle = false;
+    eng::Entity* point = waypoint.Get();
+    return point ? &point->transform() : nullptr;
 }

@@ -1,6 +1,12 @@
 #include "squad/slide.h"
 
-Slide::Slide() = default;
+#include "camera/camera_manager.h"
+#include "flow/game_data.h"
+#include "platform/mathx.h"
+#include "platform/virtual_camera.h"
+#include "platform/world.h"
+
+Slide::Slide() : gameData(GameData::instance.Get()) {}
 
 void Slide::Describe(eng::TypeBuilder<Slide>& t) {
     t.Field("moveSpeed", &Slide::moveSpeed)
@@ -18,11 +24,83 @@ void Slide::Describe(eng::TypeBuilder<Slide>& t) {
         .Property("hasBeenSet", &Slide::HasBeenSet);
 }
 
-void Slide::OnCreate() {}
-void Slide::OnFirstFrame() {}
-void Slide::OnFrame() {}
-void Slide::Turn(eng::Transform&) {}
-void Slide::TurnFinish(AfterTurnAxis, eng::Vec3) {}
+void Slide::OnCreate() {
+    _playerPos = entity().ref();
+}
+
+void Slide::OnFirstFrame() {
+    eng::VirtualCamera* vcam = entity().GetInChildren<eng::VirtualCamera>();
+    CameraManager* cameras = CameraManager::instance.Get();
+    if (vcam && cameras) cameras->SubscribePlayerVcam(vcam);
+}
+
 float Slide::ClampDiff(float d) const {
-    return d;
+    return eng::Clamp(d, AxisLimit.x, AxisLimit.y);
+}
+
+void Slide::OnFrame() {
+    if (mustStop) return;
+    eng::Transform& rig = transform();
+
+    // Advance along the straight, or ride the corner's waypoint.
+    eng::Entity* waypoint = rotateTarget.Get();
+    if (isInInterSection) {
+        if (waypoint) {
+            const eng::Vec3 at = waypoint->transform().position();
+            rig.SetPositionAndRotation(eng::Vec3(at.x, rig.position().y, at.z),
+                                       waypoint->transform().rotation());
+        }
+    } else {
+        eng::Vec3 at = rig.position();
+        if (followZ)
+            at.z = offsetZ;
+        else
+            at.x = offsetX;
+        rig.SetPosition(at);
+        const float step = static_cast<float>(moveDirection) * world().time().deltaTime * moveSpeed;
+        rig.Translate(rig.forward() * step, eng::Space::World);
+    }
+
+    // The centre line, which the camera holders ride on.
+    const eng::Vec3 centre = rig.position();
+    const eng::Quat heading = rig.rotation();
+    const eng::Vec3 right = rig.right();
+
+    const eng::Input& input = world().input();
+    const float pointerX = input.PointerPosition().x;
+    if (input.ButtonHeld(0) && !pass) {
+        // First frame of a press: only remember where it began.
+        lastFrameX = pointerX;
+        rig.SetPosition(centre - ClampDiff(diff) * right);
+        pass = true;
+        return;
+    }
+    if (input.ButtonHeld(0)) {
+        hasBeenSet = true;
+        const float width = world().screenSize().x;
+        if (width > 0) diff += touchRate * (pointerX - lastFrameX) / width;
+        lastFrameX = pointerX;
+        diff = ClampDiff(diff);
+        rig.SetPosition(centre - diff * right);
+    } else {
+        pass = false;
+        if (hasBeenSet) rig.SetPosition(centre - ClampDiff(diff) * right);
+    }
+
+    if (eng::Entity* holder = camHolder.Get()) holder->transform().SetPositionAndRotation(centre, heading);
+    if (eng::Entity* holder = pivotSecond.Get()) holder->transform().SetPositionAndRotation(centre, heading);
+}
+
+void Slide::Turn(eng::Transform& target) {
+    rotateTarget = &target.entity();
+    isInInterSection = true;
+}
+
+void Slide::TurnFinish(AfterTurnAxis aAxis, eng::Vec3 aOffset) {
+    followZ = aAxis == AfterTurnAxis::X;
+    if (aAxis == AfterTurnAxis::Z)
+        offsetX = aOffset.x;
+    else
+        offsetZ = aOffset.z;
+    isInInterSection = false;
 }

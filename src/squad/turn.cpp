@@ -1,6 +1,13 @@
 #include "squad/turn.h"
 
+#include <vector>
+
+#include "platform/collider.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "squad/i_turn.h"
 #include "squad/rotate_in_turn.h"
+#include "squad/slide.h"
 
 void Turn::Describe(eng::TypeBuilder<Turn>& t) {
     t.Field("afterAxis", &Turn::afterAxis)
@@ -9,4 +16,21 @@ void Turn::Describe(eng::TypeBuilder<Turn>& t) {
         .Field("rotateDuration", &Turn::rotateDuration);
 }
 
-void Turn::OnTriggerEnter(eng::Collider&) {}
+void Turn::OnTriggerEnter(eng::Collider& other) {
+    ITurn* turned = other.entity().Get<ITurn>();
+    if (!turned) return;
+    RotateInTurn* pivot = turner.Get();
+    if (!pivot) {
+        eng::Log::Error("Turn: no turner is set on " + entity().name());
+        return;
+    }
+    eng::Transform* target =
+        pivot->StartRotating(rotateDuration, *turned, afterAxis, transform().position(), jahat);
+    if (!target) {
+        eng::Log::Error("Turn: the turner of " + entity().name() + " has no waypoint");
+        return;
+    }
+    std::vector<Slide*> slides;
+    world().FindAll<Slide>(slides);
+    for (Slide* slide : slides) slide->Turn(*target);
+}
