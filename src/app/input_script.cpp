@@ -6,6 +6,7 @@
 #include "platform/project_settings.h"
 #include "platform/reflect.h"
 #include "platform/scene_event.h"
+#include "platform/ui_click_point.h"
 #include "platform/world.h"
 
 namespace app {
@@ -125,7 +126,7 @@ bool InputScript::Load(const std::string& text, const std::string& file, std::st
 }
 
 bool InputScript::Apply(uint64_t frame, eng::World& world, const std::map<std::string, eng::EntityRef>& ids,
-                        ClickFinder finder, std::string& error) {
+                        std::string& error) {
     eng::Input& input = world.input();
     for (auto it = releases_.begin(); it != releases_.end();) {
         if (*it == frame) {
@@ -145,8 +146,9 @@ bool InputScript::Apply(uint64_t frame, eng::World& world, const std::map<std::s
         if (s.click) {
             eng::Vec2 centre;
             std::string why;
-            if (!finder || !finder(world, *s.click, centre, why))
-                return Fail(error, file_, s.path + "/click", finder ? why : "this build has no UI to click");
+            eng::Entity* widget = LookupObject(world, ids, *s.click);
+            if (!widget) return Fail(error, file_, s.path + "/click", "no object '" + *s.click + "'");
+            if (!eng::FindClickPoint(*widget, centre, why)) return Fail(error, file_, s.path + "/click", why);
             input.SetPointer(centre);
             input.SetButton(0, true);
             releases_.push_back(frame + 1);

@@ -45,13 +45,10 @@ class InputScript {
     // Parses and checks a script; false with "file: /path: reason".
     bool Load(const std::string& text, const std::string& file, std::string& error);
 
-    // Finds the screen centre of a named UI widget, for click steps.
-    using ClickFinder = bool (*)(eng::World&, const std::string& name, eng::Vec2& centre, std::string& error);
-
     // Feeds the steps of this frame into the world's input (after Input::BeginFrame) and runs
     // its calls. False with a message when a step names something that is not there.
     bool Apply(uint64_t frame, eng::World& world, const std::map<std::string, eng::EntityRef>& ids,
-               ClickFinder finder, std::string& error);
+               std::string& error);
 
     const std::vector<ScriptStep>& steps() const { return steps_; }
 

@@ -14,8 +14,6 @@
 namespace app {
 namespace {
 
-InputScript::ClickFinder g_clickFinder = nullptr;
-
 // Lines carry the frame being run (a call before the frame's steps belongs to it) and the
 // game time as it stands.
 OrderedJson Stamp(const eng::World& world, uint64_t frame) {
@@ -27,13 +25,6 @@ OrderedJson Stamp(const eng::World& world, uint64_t frame) {
 }
 
 }  // namespace
-
-void SetClickFinder(InputScript::ClickFinder finder) {
-    g_clickFinder = finder;
-}
-InputScript::ClickFinder GetClickFinder() {
-    return g_clickFinder;
-}
 
 int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     RegisterAllTypes();  // watches and scripts name types before the world exists
@@ -113,7 +104,7 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     for (uint64_t f = 1; f <= frames; ++f) {
         current = f;
         world.input().BeginFrame();
-        if (!script.Apply(f, world, host.loader().ids(), g_clickFinder, error)) {
+        if (!script.Apply(f, world, host.loader().ids(), error)) {
             err << "error: " << error << "\n";
             return 2;
         }

@@ -28,8 +28,4 @@ struct RunOptions {
 // Exit status: 0 done, 2 bad input (scene, script, watch, call), 1 other failure.
 int RunScene(const RunOptions& options, std::ostream& out, std::ostream& err);
 
-// The click finder of the UI toolkit (set by the UI service when it is linked in).
-void SetClickFinder(InputScript::ClickFinder finder);
-InputScript::ClickFinder GetClickFinder();
-
 }  // namespace app

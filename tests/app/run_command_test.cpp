@@ -83,6 +83,29 @@ TEST_F(RunCommandTest, WatchesInputAndCallsShowInTheOutput) {
     EXPECT_EQ(out, want);
 }
 
+TEST_F(RunCommandTest, ClickPressesAndReleasesOnTheNamedWidget) {
+    Write("scenes/ui.json", R"({"objects": [
+        {"id": "w", "name": "Walker", "components": [{"type": "Wanderer"}]},
+        {"name": "Canvas", "components": [{"type": "UiCanvas"}], "children": [
+          {"id": "go", "name": "Go", "components": [{"type": "UiRect", "position": [0, 0], "size": [300, 120]},
+            {"type": "Button", "onClick": [{"target": {"ref": "w"}, "call": "Wanderer.Add", "args": [3]}]}]}]}]})");
+    Write("input.json", R"([{"frame": 2, "click": "Go"}, {"frame": 5, "click": "Canvas/Go"}])");
+    app::RunOptions o;
+    o.scene = (dir_ / "scenes/ui.json").string();
+    o.frames = 6;
+    o.input = dir_ / "input.json";
+    o.watches = {"w:Wanderer.total"};
+    o.every = 3;
+    std::string out, err;
+    ASSERT_EQ(Run(o, out, err), 0) << err;
+    EXPECT_NE(out.find("{\"frame\": 3, \"t\": 0.3, \"watch\": {\"w:Wanderer.total\": 3}}"), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"frame\": 6, \"t\": 0.6, \"watch\": {\"w:Wanderer.total\": 6}}"), std::string::npos) << out;
+
+    Write("input.json", R"([{"frame": 2, "click": "Walker"}])");
+    EXPECT_EQ(Run(o, out, err), 2);
+    EXPECT_NE(err.find("/0/click"), std::string::npos) << err;
+}
+
 TEST_F(RunCommandTest, SameSeedSameBytesOtherSeedOtherBytes) {
     app::RunOptions o;
     o.frames = 50;
