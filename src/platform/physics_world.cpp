@@ -1,0 +1,701 @@
+// Colliders and bodies: how each stands in Bullet, kept right as they change.
+#include "platform/physics_world.h"
+
+#include <cmath>
+
+#include "platform/physics_world_impl.h"
+
+namespace eng {
+
+using physics::FromBt;
+using physics::Placement;
+using physics::ToBt;
+using ColliderRec = PhysicsWorld::Impl::ColliderRec;
+using BodyRec = PhysicsWorld::Impl::BodyRec;
+
+namespace {
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < kLayerCount;
+}
+
+btTransform Offset(const ColliderRec& c) {
+    return btTransform(btQuaternion::getIdentity(), c.centerOffset);
+}
+
+// Bullet damps as v *= (1 - d)^dt; this d gives the exponential decay exp(-drag * dt).
+float DampingFor(float drag) {
+    return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag);
+}
+
+}  // namespace
+
+physics::DynamicPart::DynamicPart()
+    : rb(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &pointShape,
+                                                  btVector3(0.001f, 0.001f, 0.001f))) {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    rb.setFriction(0.6f);
+    rb.setUserPointer(nullptr);
+}
+
+PhysicsWorld::Impl::Impl(const Settings& s) : settings(s) {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = s.pairPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = s.pairPoolSize;
+    config = std::make_unique<btDefaultCollisionConfiguration>(info);
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher->setNearCallback(physics::NearCallback);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_deferedcollide = true;
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<physics::SimulationWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                       config.get());
+    world->setGravity(ToBt(s.gravity));
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Drop every contact pair in one pass; the world's own teardown would search the
+    // pair cache once per collider.
+    btOverlappingPairCache* pairs = broadphase->getOverlappingPairCache();
+    for (int i = pairs->getNumOverlappingPairs() - 1; i >= 0; --i) {
+        btBroadphasePair& p = pairs->getOverlappingPairArray()[i];
+        pairs->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher.get());
+    }
+    world.reset();
+}
+
+// --- Shapes and filters
+
+void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
+    if (c.shape) {
+        c.shape->~btConvexInternalShape();
+        c.shape = nullptr;
+    }
+    const Vec3 s = glm::abs(c.scale);
+    const ShapeDesc& d = c.desc;
+    constexpr float kTiny = 1e-4f;
+    switch (d.kind) {
+        case ShapeKind::Box: {
+            Vec3 half = glm::max(d.size * s * 0.5f, Vec3(kTiny));
+            c.shape = new (c.shapeBytes) btBoxShape(ToBt(half));
+            break;
+        }
+        case ShapeKind::Sphere: {
+            float r = std::max(d.radius * std::max({s.x, s.y, s.z}), kTiny);
+            c.shape = new (c.shapeBytes) btSphereShape(r);
+            break;
+        }
+        case ShapeKind::Capsule: {
+            ENG_ASSERT(d.axis >= 0 && d.axis <= 2, "capsule axis must be 0, 1 or 2");
+            const int a = d.axis;
+            float radial = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+            float r = std::max(d.radius * radial, kTiny);
+            float cylinder = std::max(d.height * s[a] - 2 * r, 0.0f);
+            if (a == 0) {
+                c.shape = new (c.shapeBytes) btCapsuleShapeX(r, cylinder);
+            } else if (a == 1) {
+                c.shape = new (c.shapeBytes) btCapsuleShape(r, cylinder);
+            } else {
+                c.shape = new (c.shapeBytes) btCapsuleShapeZ(r, cylinder);
+            }
+            break;
+        }
+    }
+    c.centerOffset = ToBt(d.center * c.scale);
+    c.zeroCenter = c.centerOffset.isZero();
+    c.object.setCollisionShape(c.shape);
+    SetLocal(c, c.local);
+}
+
+void PhysicsWorld::Impl::SetGroup(btCollisionObject& o, uint32_t group, uint32_t mask) {
+    o.setUserIndex2(static_cast<int>(group));
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        proxy->m_collisionFilterGroup = static_cast<int>(group);
+        proxy->m_collisionFilterMask = static_cast<int>(mask);
+    }
+}
+
+void PhysicsWorld::Impl::SetLocal(ColliderRec& c, const btTransform& local) {
+    c.local = local;
+    c.localOffset = local * Offset(c);
+    c.plainOffset =
+        c.localOffset.getOrigin().isZero() && c.localOffset.getBasis() == btMatrix3x3::getIdentity();
+}
+
+uint32_t PhysicsWorld::Impl::GroupFor(const ColliderRec& c) const {
+    uint32_t g = static_cast<uint32_t>(c.layer);
+    if (c.trigger) g |= physics::kTriggerBit;
+    if (const BodyRec* b = c.body) {
+        g |= physics::kBodyBit | ((b->id.slot.index + 1) << physics::kBodyShift);
+        if (!b->kinematic) g |= physics::kDynamicBit;
+    }
+    if (!c.enabled) g |= physics::kParkedBit;
+    return g;
+}
+
+btTransform PhysicsWorld::Impl::BodyFrame(const BodyRec& b) const {
+    if (b.Simulated()) return b.dyn->rb.getWorldTransform() * b.dyn->rbOffset.inverse();
+    return b.pose;
+}
+
+// A body-less collider's object stands at its frame times the centre offset (its local
+// pose is the identity); an attached one's at the body frame times local times offset.
+btTransform PhysicsWorld::Impl::ColliderFrame(const ColliderRec& c) const {
+    if (c.body) return BodyFrame(*c.body) * c.local;
+    const btTransform& t = c.object.getWorldTransform();
+    return c.zeroCenter ? t : t * Offset(c).inverse();
+}
+
+btTransform PhysicsWorld::Impl::ObjectTransform(const ColliderRec& c) const {
+    if (!c.body) return c.object.getWorldTransform();
+    return c.plainOffset ? BodyFrame(*c.body) : BodyFrame(*c.body) * c.localOffset;
+}
+
+void PhysicsWorld::Impl::RefreshBounds(ColliderRec& c) {
+    // A parked collider's bounds are brought up to date when it comes back.
+    if (c.inWorld && c.enabled) world->updateSingleAabb(&c.object);
+}
+
+void PhysicsWorld::Impl::UpdateOwnTransform(ColliderRec& c, const btTransform& base) {
+    if (c.plainOffset) {
+        c.object.setWorldTransform(base);
+    } else {
+        c.object.setWorldTransform(base * c.localOffset);
+    }
+    RefreshBounds(c);
+}
+
+void PhysicsWorld::Impl::PlaceOwn(ColliderRec& c) {
+    c.placement = Placement::Own;
+    c.childIndex = -1;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object.setCollisionFlags(flags);
+    c.object.setUserPointer(&c);
+    c.object.setWorldTransform(ObjectTransform(c));
+    const uint32_t group = GroupFor(c);
+    const uint32_t mask = layers.InteractionMask(c.layer);
+    SetGroup(c.object, group, mask);
+    if (!c.inWorld) {
+        c.object.forceActivationState(ISLAND_SLEEPING);  // Bullet leaves its bounds alone
+        world->addCollisionObject(&c.object, static_cast<int>(group), static_cast<int>(mask));
+        c.inWorld = true;
+        return;
+    }
+    // Touching the bounds puts it back among the moving proxies, so the broadphase looks
+    // for its pairs again under the new filter words.
+    RefreshBounds(c);
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderRec& c) {
+    if (!c.inWorld) return;
+    world->removeCollisionObject(&c.object);
+    c.inWorld = false;
+}
+
+// --- Bodies
+
+void PhysicsWorld::Impl::ApplyBodyProps(BodyRec& b) {
+    btRigidBody& rb = b.dyn->rb;
+    btVector3 inertia(0, 0, 0);
+    rb.getCollisionShape()->calculateLocalInertia(b.mass, inertia);
+    rb.setMassProps(b.mass, inertia);
+    rb.setLinearFactor(
+        btVector3(b.freezePosition[0] ? 0 : 1, b.freezePosition[1] ? 0 : 1, b.freezePosition[2] ? 0 : 1));
+    rb.setAngularFactor(
+        btVector3(b.freezeRotation[0] ? 0 : 1, b.freezeRotation[1] ? 0 : 1, b.freezeRotation[2] ? 0 : 1));
+    rb.updateInertiaTensor();
+    if (b.useGravity) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(world->getGravity());
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    rb.setDamping(DampingFor(b.drag), DampingFor(b.angularDrag));
+    // Bullet's factors only scale forces and impulses; locked axes must not keep speed either.
+    rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+    rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
+}
+
+void PhysicsWorld::Impl::RemoveDynamic(BodyRec& b) {
+    if (!b.Simulated()) return;
+    physics::DynamicPart& d = *b.dyn;
+    b.pose = BodyFrame(b);
+    b.velocity = d.rb.getLinearVelocity();
+    b.angularVelocity = d.rb.getAngularVelocity();
+    world->removeRigidBody(&d.rb);
+    d.inWorld = false;
+    d.rbOffset = btTransform::getIdentity();
+    for (ColliderRec* c : d.parts) c->placement = Placement::Out;
+    d.parts.clear();
+}
+
+void PhysicsWorld::Impl::RebuildDynamic(BodyRec& b) {
+    RemoveDynamic(b);
+    if (!b.dyn) b.dyn = std::make_unique<physics::DynamicPart>();
+    physics::DynamicPart& d = *b.dyn;
+    btRigidBody& rb = d.rb;
+    for (ColliderRec* c : b.colliders) {
+        if (c->trigger) continue;
+        Unplace(*c);
+        c->placement = Placement::Out;
+        c->childIndex = -1;
+        if (c->enabled) d.parts.push_back(c);
+    }
+    uint32_t group =
+        physics::kBodyBit | physics::kDynamicBit | ((b.id.slot.index + 1) << physics::kBodyShift);
+    uint32_t mask = 0;
+    btCollisionShape* shape = &d.pointShape;
+    rb.setUserPointer(nullptr);
+    if (d.parts.empty()) {
+        group |= physics::kParkedBit;  // a point mass: moves, touches nothing
+    } else if (d.parts.size() == 1) {
+        ColliderRec& c = *d.parts[0];
+        c.placement = Placement::BodySingle;
+        d.rbOffset = c.localOffset;
+        shape = c.shape;
+        group |= static_cast<uint32_t>(c.layer);
+        mask = layers.InteractionMask(c.layer);
+        rb.setUserPointer(&c);
+    } else {
+        if (!d.compound) d.compound = std::make_unique<btCompoundShape>();
+        for (int i = d.compound->getNumChildShapes() - 1; i >= 0; --i) d.compound->removeChildShapeByIndex(i);
+        uint32_t layerBits = 0;
+        for (size_t i = 0; i < d.parts.size(); ++i) {
+            ColliderRec& c = *d.parts[i];
+            c.placement = Placement::BodyChild;
+            c.childIndex = static_cast<int>(i);
+            d.compound->addChildShape(c.localOffset, c.shape);
+            layerBits |= 1u << c.layer;
+            mask |= layers.InteractionMask(c.layer);
+        }
+        group |= physics::kCompoundBit;
+        rb.setUserIndex3(static_cast<int>(layerBits));
+        rb.setUserPointer(&b);
+        shape = d.compound.get();
+    }
+    rb.setCollisionShape(shape);
+    rb.setUserIndex2(static_cast<int>(group));
+    rb.setCenterOfMassTransform(b.pose * d.rbOffset);
+    rb.setLinearVelocity(b.velocity);
+    rb.setAngularVelocity(b.angularVelocity);
+    ApplyBodyProps(b);
+    world->addRigidBody(&rb, static_cast<int>(group), static_cast<int>(mask));
+    d.inWorld = true;
+    for (ColliderRec* c : b.colliders) {
+        if (c->trigger) PlaceOwn(*c);
+    }
+}
+
+void PhysicsWorld::Impl::PlaceBodyColliders(BodyRec& b) {
+    if (!b.kinematic) {
+        RebuildDynamic(b);
+        return;
+    }
+    for (ColliderRec* c : b.colliders) PlaceOwn(*c);
+}
+
+void PhysicsWorld::Impl::RefreshCollider(ColliderRec& c) {
+    if (IsDynamic(c.body) && (!c.trigger || c.placement != Placement::Own)) {
+        RebuildDynamic(*c.body);
+    } else {
+        PlaceOwn(c);
+    }
+}
+
+void PhysicsWorld::Impl::UpdateSimulatedList() {
+    simulated.clear();
+    bodies.ForEach([this](const BodyRec& b) {
+        if (!b.kinematic) simulated.push_back(b.id);
+    });
+    std::sort(simulated.begin(), simulated.end(),
+              [this](BodyId x, BodyId y) { return B(x).creation < B(y).creation; });
+}
+
+void PhysicsWorld::Impl::SyncDynamicAttachments() {
+    for (BodyId id : simulated) {
+        BodyRec& b = B(id);
+        if (!b.Simulated()) continue;
+        const btTransform frame = BodyFrame(b);
+        for (ColliderRec* c : b.colliders) {
+            if (c->placement == Placement::Own) UpdateOwnTransform(*c, frame);
+        }
+    }
+}
+
+// --- Public: layers
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
+PhysicsWorld::PhysicsWorld(const Settings& settings) : impl_(std::make_unique<Impl>(settings)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+const LayerMatrix& PhysicsWorld::Layers() const {
+    return impl_->layers;
+}
+
+void PhysicsWorld::SetLayers(const LayerMatrix& layers) {
+    Impl& w = *impl_;
+    w.layers = layers;
+    w.bodies.ForEach([&w](BodyRec& b) {
+        if (b.Simulated()) w.RebuildDynamic(b);
+    });
+    w.colliders.ForEach([&w](ColliderRec& c) {
+        if (c.placement == Placement::Own) w.PlaceOwn(c);
+    });
+}
+
+void PhysicsWorld::SetInteracts(int layerA, int layerB, bool interacts) {
+    LayerMatrix next = impl_->layers;
+    next.SetInteracts(layerA, layerB, interacts);
+    SetLayers(next);
+}
+
+// --- Public: colliders
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
+    ENG_ASSERT(ValidLayer(desc.layer), "collider layer out of range");
+    Impl& w = *impl_;
+    SlotId slot;
+    ColliderRec& c = w.colliders.Add(slot);
+    c.id = ColliderId{slot};
+    c.creation = w.nextColliderCreation++;
+    w.SetEpoch(c);
+    c.desc = desc.shape;
+    c.scale = desc.scale;
+    c.layer = desc.layer;
+    c.trigger = desc.isTrigger;
+    c.enabled = desc.enabled;
+    c.userValue = desc.userValue;
+    c.object.setFriction(0.6f);
+    w.BuildShape(c);
+    w.UpdateOwnTransform(c, ToBt(desc.pose.position, desc.pose.rotation));
+    w.PlaceOwn(c);
+    return c.id;
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+    Impl& w = *impl_;
+    ColliderRec& c = w.C(id);
+    if (BodyRec* b = c.body) {
+        std::erase(b->colliders, &c);
+        c.body = nullptr;
+        if (!b->kinematic && c.placement != Placement::Own) w.RebuildDynamic(*b);
+    }
+    w.Unplace(c);
+    w.epochs[id.slot.index] = {};
+    w.colliders.Remove(id.slot);
+}
+
+bool PhysicsWorld::Contains(ColliderId id) const {
+    return impl_->colliders.Get(id.slot) != nullptr;
+}
+
+void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
+    ColliderRec& c = impl_->C(id);
+    if (c.enabled == enabled) return;
+    c.enabled = enabled;
+    if (!enabled) {
+        ++c.epoch;
+        impl_->SetEpoch(c);
+    }
+    impl_->RefreshCollider(c);
+}
+
+bool PhysicsWorld::IsEnabled(ColliderId id) const {
+    return impl_->C(id).enabled;
+}
+
+void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
+    ColliderRec& c = impl_->C(id);
+    if (c.trigger == isTrigger) return;
+    c.trigger = isTrigger;
+    ++c.epoch;
+    impl_->SetEpoch(c);
+    impl_->RefreshCollider(c);
+}
+
+bool PhysicsWorld::IsTrigger(ColliderId id) const {
+    return impl_->C(id).trigger;
+}
+
+void PhysicsWorld::SetLayer(ColliderId id, int layer) {
+    ENG_ASSERT(ValidLayer(layer), "collider layer out of range");
+    ColliderRec& c = impl_->C(id);
+    if (c.layer == layer) return;
+    c.layer = layer;
+    impl_->RefreshCollider(c);
+}
+
+int PhysicsWorld::Layer(ColliderId id) const {
+    return impl_->C(id).layer;
+}
+
+void PhysicsWorld::SetShape(ColliderId id, const ShapeDesc& shape) {
+    Impl& w = *impl_;
+    ColliderRec& c = w.C(id);
+    // Bullet keeps a per-pair algorithm chosen by shape kind: drop them before the swap.
+    if (c.inWorld) {
+        w.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(c.object.getBroadphaseHandle(),
+                                                                     w.dispatcher.get());
+    }
+    const btTransform frame = w.ColliderFrame(c);
+    c.desc = shape;
+    w.BuildShape(c);
+    if (!c.body) w.UpdateOwnTransform(c, frame);
+    w.RefreshCollider(c);
+}
+
+const ShapeDesc& PhysicsWorld::Shape(ColliderId id) const {
+    return impl_->C(id).desc;
+}
+
+void PhysicsWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 scale) {
+    Impl& w = *impl_;
+    ColliderRec& c = w.C(id);
+    const btTransform frame = ToBt(position, rotation);
+    const bool rescaled = scale != c.scale;
+    if (rescaled) {
+        c.scale = scale;
+        w.BuildShape(c);
+    }
+    BodyRec* b = c.body;
+    if (!b) {
+        w.UpdateOwnTransform(c, frame);
+        return;
+    }
+    const btTransform bodyFrame = w.BodyFrame(*b);
+    w.SetLocal(c, bodyFrame.inverse() * frame);
+    switch (c.placement) {
+        case Placement::Own:
+            w.UpdateOwnTransform(c, bodyFrame);
+            break;
+        case Placement::Out:
+            break;
+        case Placement::BodySingle:
+            if (rescaled) {
+                w.RebuildDynamic(*b);
+            } else {
+                b->dyn->rbOffset = c.localOffset;
+                b->dyn->rb.setCenterOfMassTransform(bodyFrame * c.localOffset);
+                w.world->updateSingleAabb(&b->dyn->rb);
+            }
+            break;
+        case Placement::BodyChild:
+            if (rescaled) {
+                w.RebuildDynamic(*b);
+            } else {
+                b->dyn->compound->updateChildTransform(c.childIndex, c.localOffset);
+                w.world->updateSingleAabb(&b->dyn->rb);
+            }
+            break;
+    }
+}
+
+Pose PhysicsWorld::ColliderPose(ColliderId id) const {
+    return FromBt(impl_->ColliderFrame(impl_->C(id)));
+}
+Vec3 PhysicsWorld::Scale(ColliderId id) const {
+    return impl_->C(id).scale;
+}
+void PhysicsWorld::SetUserValue(ColliderId id, uint64_t value) {
+    impl_->C(id).userValue = value;
+}
+uint64_t PhysicsWorld::UserValue(ColliderId id) const {
+    return impl_->C(id).userValue;
+}
+
+BodyId PhysicsWorld::BodyOf(ColliderId id) const {
+    const BodyRec* b = impl_->C(id).body;
+    return b ? b->id : BodyId{};
+}
+
+uint32_t PhysicsWorld::CreationIndex(ColliderId id) const {
+    return impl_->C(id).creation;
+}
+
+// --- Public: bodies
+
+BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
+    ENG_ASSERT(desc.isKinematic || desc.mass > 0, "a non-kinematic body needs a positive mass");
+    Impl& w = *impl_;
+    SlotId slot;
+    BodyRec& b = w.bodies.Add(slot);
+    ENG_ASSERT(slot.index < physics::kMaxBodySlots, "too many bodies");
+    b.id = BodyId{slot};
+    b.creation = w.nextBodyCreation++;
+    b.mass = desc.mass > 0 ? desc.mass : 1.0f;
+    b.kinematic = desc.isKinematic;
+    b.useGravity = desc.useGravity;
+    b.drag = desc.drag;
+    b.angularDrag = desc.angularDrag;
+    for (int i = 0; i < 3; ++i) {
+        b.freezeRotation[i] = desc.freezeRotation[i];
+        b.freezePosition[i] = desc.freezePosition[i];
+    }
+    b.pose = ToBt(desc.pose.position, desc.pose.rotation);
+    b.velocity = ToBt(desc.velocity);
+    b.angularVelocity = ToBt(desc.angularVelocity);
+    if (!b.kinematic) {
+        w.RebuildDynamic(b);
+        w.UpdateSimulatedList();
+    }
+    return b.id;
+}
+
+void PhysicsWorld::RemoveBody(BodyId id) {
+    Impl& w = *impl_;
+    BodyRec& b = w.B(id);
+    const bool wasSimulated = !b.kinematic;
+    w.RemoveDynamic(b);
+    for (ColliderRec* c : b.colliders) {
+        const btTransform frame = b.pose * c->local;
+        c->body = nullptr;
+        w.SetLocal(*c, btTransform::getIdentity());
+        c->object.setWorldTransform(frame * c->localOffset);
+        w.PlaceOwn(*c);
+    }
+    w.bodies.Remove(id.slot);
+    if (wasSimulated) w.UpdateSimulatedList();
+}
+
+bool PhysicsWorld::Contains(BodyId id) const {
+    return impl_->bodies.Get(id.slot) != nullptr;
+}
+
+void PhysicsWorld::AttachCollider(BodyId body, ColliderId collider, Vec3 localPosition, Quat localRotation) {
+    Impl& w = *impl_;
+    ColliderRec& c = w.C(collider);
+    if (c.body) DetachCollider(collider);
+    BodyRec& b = w.B(body);
+    c.body = &b;
+    w.SetLocal(c, ToBt(localPosition, localRotation));
+    b.colliders.push_back(&c);
+    w.RefreshCollider(c);
+}
+
+void PhysicsWorld::DetachCollider(ColliderId collider) {
+    Impl& w = *impl_;
+    ColliderRec& c = w.C(collider);
+    BodyRec* b = c.body;
+    if (!b) return;
+    const btTransform frame = w.ColliderFrame(c);
+    std::erase(b->colliders, &c);
+    c.body = nullptr;
+    w.SetLocal(c, btTransform::getIdentity());
+    if (!b->kinematic && c.placement != Placement::Own) w.RebuildDynamic(*b);
+    c.object.setWorldTransform(frame * c.localOffset);
+    w.PlaceOwn(c);
+}
+
+void PhysicsWorld::SetBodyPose(BodyId id, Vec3 position, Quat rotation) {
+    Impl& w = *impl_;
+    BodyRec& b = w.B(id);
+    b.pose = ToBt(position, rotation);
+    if (b.Simulated()) {
+        b.dyn->rb.setCenterOfMassTransform(b.pose * b.dyn->rbOffset);
+        w.world->updateSingleAabb(&b.dyn->rb);
+    }
+    for (ColliderRec* c : b.colliders) {
+        if (c->placement == Placement::Own) w.UpdateOwnTransform(*c, b.pose);
+    }
+}
+
+Pose PhysicsWorld::BodyPose(BodyId id) const {
+    return FromBt(impl_->BodyFrame(impl_->B(id)));
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, Vec3 velocity) {
+    BodyRec& b = impl_->B(id);
+    b.velocity = ToBt(velocity);
+    if (b.Simulated()) b.dyn->rb.setLinearVelocity(b.velocity * b.dyn->rb.getLinearFactor());
+}
+
+Vec3 PhysicsWorld::Velocity(BodyId id) const {
+    const BodyRec& b = impl_->B(id);
+    return FromBt(b.Simulated() ? b.dyn->rb.getLinearVelocity() : b.velocity);
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, Vec3 radiansPerSecond) {
+    BodyRec& b = impl_->B(id);
+    b.angularVelocity = ToBt(radiansPerSecond);
+    if (b.Simulated()) b.dyn->rb.setAngularVelocity(b.angularVelocity * b.dyn->rb.getAngularFactor());
+}
+
+Vec3 PhysicsWorld::AngularVelocity(BodyId id) const {
+    const BodyRec& b = impl_->B(id);
+    return FromBt(b.Simulated() ? b.dyn->rb.getAngularVelocity() : b.angularVelocity);
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+    Impl& w = *impl_;
+    BodyRec& b = w.B(id);
+    if (b.kinematic == kinematic) return;
+    w.RemoveDynamic(b);
+    b.kinematic = kinematic;
+    w.PlaceBodyColliders(b);
+    w.UpdateSimulatedList();
+}
+
+bool PhysicsWorld::IsKinematic(BodyId id) const {
+    return impl_->B(id).kinematic;
+}
+
+void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
+    BodyRec& b = impl_->B(id);
+    b.useGravity = useGravity;
+    if (b.Simulated()) impl_->ApplyBodyProps(b);
+}
+
+bool PhysicsWorld::UsesGravity(BodyId id) const {
+    return impl_->B(id).useGravity;
+}
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+    ENG_ASSERT(mass > 0, "mass must be positive");
+    BodyRec& b = impl_->B(id);
+    b.mass = mass;
+    if (b.Simulated()) impl_->ApplyBodyProps(b);
+}
+
+float PhysicsWorld::Mass(BodyId id) const {
+    return impl_->B(id).mass;
+}
+
+void PhysicsWorld::SetFreeze(BodyId id, const bool rotation[3], const bool position[3]) {
+    BodyRec& b = impl_->B(id);
+    for (int i = 0; i < 3; ++i) {
+        b.freezeRotation[i] = rotation[i];
+        b.freezePosition[i] = position[i];
+    }
+    if (b.Simulated()) impl_->ApplyBodyProps(b);
+}
+
+void PhysicsWorld::SetBodyUserValue(BodyId id, uint64_t value) {
+    impl_->B(id).userValue = value;
+}
+uint64_t PhysicsWorld::BodyUserValue(BodyId id) const {
+    return impl_->B(id).userValue;
+}
+std::span<const BodyId> PhysicsWorld::SimulatedBodies() const {
+    return impl_->simulated;
+}
+
+// --- Public: stepping
+
+void PhysicsWorld::Step(float dt) {
+    impl_->Step(dt);
+}
+std::span<const ContactEvent> PhysicsWorld::Events() const {
+    return impl_->events;
+}
+
+size_t PhysicsWorld::ColliderCount() const {
+    return impl_->colliders.LiveCount();
+}
+size_t PhysicsWorld::BodyCount() const {
+    return impl_->bodies.LiveCount();
+}
+
+}  // namespace eng
