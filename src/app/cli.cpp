@@ -8,6 +8,7 @@
 #include "app/play_command.h"
 #include "app/run_command.h"
 #include "app/save_command.h"
+#include "app/types_command.h"
 #include "platform/default_save.h"
 #include "platform/save_location.h"
 
@@ -51,6 +52,10 @@ int Main(int argc, char** argv) {
     CLI::App* showCmd = saveCmd->add_subcommand("show", "print every stored value");
     CLI::App* resetCmd = saveCmd->add_subcommand("reset", "clear every stored value");
 
+    std::vector<std::string> typeNames;
+    CLI::App* typesCmd = cli.add_subcommand("types", "list the component types scenes may name, with their fields");
+    typesCmd->add_option("name", typeNames, "only these types");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -69,6 +74,7 @@ int Main(int argc, char** argv) {
         play.content = content;
         return PlayGame(play, std::cout, std::cerr);
     }
+    if (*typesCmd) return ListTypes(typeNames, std::cout, std::cerr);
     if (*saveCmd) {
         std::optional<std::filesystem::path> explicitPath;
         if (!savePath.empty()) explicitPath = savePath;

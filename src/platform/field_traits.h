@@ -176,7 +176,14 @@ Json WriteEnum(int value, std::span<const EnumValue> values);
 
 template <NamedEnum E>
 struct FieldTraits<E> : PlainTraits<E> {
-    static const char* Expect() { return "an enumeration value name"; }
+    static const char* Expect() {
+        static const std::string text = [] {
+            std::string t = "one of";
+            for (const EnumValue& e : EnumNames<E>::Values()) t += std::string(t.size() > 6 ? ", " : " ") + e.name;
+            return t;
+        }();
+        return text.c_str();
+    }
     static ReadStatus Read(E& out, const Json& v, ReadContext&) {
         int raw = 0;
         ReadStatus s = ReadEnum(raw, v, EnumNames<E>::Values());
