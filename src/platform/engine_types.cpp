@@ -6,10 +6,12 @@
 #include "platform/camera.h"
 #include "platform/camera_brain.h"
 #include "platform/camera_brain_settings.h"
+#include "platform/collider.h"
 #include "platform/debug_draw.h"
 #include "platform/feedback_player.h"
 #include "platform/ik_rig.h"
 #include "platform/particle_effect.h"
+#include "platform/physics_system.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_canvas_group.h"
@@ -26,6 +28,10 @@ namespace eng {
 
 void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<Camera>();
+    registry.Register<BoxCollider>();
+    registry.Register<SphereCollider>();
+    registry.Register<CapsuleCollider>();
+    registry.Register<Rigidbody>();
     registry.Register<UiCanvas>();
     registry.Register<UiRect>();
     registry.Register<CanvasGroup>();
@@ -48,6 +54,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
 }
 
 void InstallEngineSystems(World& world) {
+    world.AddSystem(std::make_unique<PhysicsSystem>(world));
     world.AddSystem(std::make_unique<UiSystem>(world));
     world.AddSystem(std::make_unique<CameraBrain>(world));
     world.AddSystem(std::make_unique<DebugDrawSystem>());
