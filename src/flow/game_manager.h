@@ -84,6 +84,10 @@ class GameManager : public eng::Component {
     void DeactiveTimberDropSuperPower();
     void LaunchTimber();
 
+    // Where a touch-aimed strike would land: the ground (groundLayer) under the pointer, seen from
+    // the main camera within 1000 units, or the world origin when no ground is there.
+    eng::Vec3 AimPoint();
+
     // A touch-aimed strike is armed and waits for the touch.
     bool IsInSuperPower() const { return isInSuperPower; }
     GunType TempPlayerGun() const { return tempPlayerGun; }
@@ -98,8 +102,6 @@ class GameManager : public eng::Component {
     void SetMeterHint(SuperPowerState state, bool active);
     void LaunchWeightAt(eng::Vec3 target);
     void LaunchMissileAt(eng::Vec3 target);
-    // The ground point under the pointer, or the origin when the ray meets no ground.
-    eng::Vec3 AimPoint();
 
     bool isInSuperPower = false;
     eng::Ref<Player_Base> leader;  // never written nor read

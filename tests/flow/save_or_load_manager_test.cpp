@@ -1,0 +1,97 @@
+#include "flow/save_or_load_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow_test_support.h"
+#include "platform/default_save.h"
+#include "platform/world.h"
+
+namespace {
+
+class SaveOrLoadManagerTest : public ::testing::Test {
+  protected:
+    SaveOrLoadManager& NewStore() { return world_.Create("Store").Add<SaveOrLoadManager>(); }
+
+    flow_test::ScopedSave save_;
+    eng::World world_;
+};
+
+TEST_F(SaveOrLoadManagerTest, FreshInstallReadsTheDefaults) {
+    SaveOrLoadManager& store = NewStore();
+    EXPECT_EQ(SaveOrLoadManager::instance.Get(), &store);
+    EXPECT_EQ(store.CurrentLevel(), -1);
+    EXPECT_EQ(store.GetInt("CURRENT_LEVEL"), -1);
+    EXPECT_EQ(store.GetFloat("ANY"), -1.0f);
+    EXPECT_FALSE(store.GetBool("ANY"));
+    EXPECT_FALSE(store.GetString("ANY").has_value());
+}
+
+TEST_F(SaveOrLoadManagerTest, ValuesLiveUnderTheProfileKeysOfTheDefaultSave) {
+    SaveOrLoadManager& store = NewStore();
+    store.SetCurrentLevel(7);
+    store.SetString("hello", "NAME");
+    store.SetBool(true, "SOUND");
+    store.SetFloat(0.5f, "VOLUME");
+    eng::SaveFile& file = eng::DefaultSave();
+    EXPECT_EQ(file.Load<int>("profile.txt?tag=CURRENT_LEVEL").value, 7);
+    EXPECT_EQ(file.Load<std::string>("profile.txt?tag=NAME").value, "hello");
+    EXPECT_TRUE(file.Load<bool>("profile.txt?tag=SOUND").value);
+    EXPECT_EQ(file.Load<float>("profile.txt?tag=VOLUME").value, 0.5f);
+    EXPECT_EQ(store.GetString("NAME"), "hello");
+    EXPECT_TRUE(store.GetBool("SOUND"));
+
+    // A later scene's store reads what this one wrote.
+    eng::World next;
+    EXPECT_EQ(next.Create("Store").Add<SaveOrLoadManager>().CurrentLevel(), 7);
+}
+
+TEST_F(SaveOrLoadManagerTest, ValueOfAnotherTypeReadsAsTheDefault) {
+    SaveOrLoadManager& store = NewStore();
+    store.SetString("seven", "CURRENT_LEVEL");
+    EXPECT_EQ(store.CurrentLevel(), -1);
+    store.SetInt(3, "FLAG");
+    EXPECT_EQ(store.GetFloat("FLAG"), -1.0f);
+    EXPECT_FALSE(store.GetBool("FLAG"));
+    EXPECT_FALSE(store.GetString("FLAG").has_value());
+}
+
+TEST_F(SaveOrLoadManagerTest, LevelFactorFollowsTheTable) {
+    const struct {
+        int level;
+        float factor;
+    } table[] = {{-1, 1},     {1, 1},       {9, 1},        {10, 1.1f},    {19, 1.1f},     {20, 1.21f},
+                 {29, 1.21f}, {30, 1.331f}, {40, 1.4641f}, {49, 1.4641f}, {50, 1.61051f}, {59, 1.61051f}};
+    SaveOrLoadManager& store = NewStore();
+    for (const auto& row : table) {
+        store.SetCurrentLevel(row.level);
+        const float got = store.LevelFactor();
+        EXPECT_NEAR(got, row.factor, row.factor * 1e-6f) << "level " << row.level;
+        EXPECT_EQ(got, std::pow(1.1f, float(row.level / 10))) << "single precision, level " << row.level;
+        EXPECT_EQ(eng::DefaultSave().Load<float>("profile.txt?tag=CURRENT_LEVEL_FACTOR").value, got);
+    }
+}
+
+TEST_F(SaveOrLoadManagerTest, FactorIsRecomputedOnlyWhenTheLevelChanges) {
+    SaveOrLoadManager& store = NewStore();
+    store.SetCurrentLevel(10);
+    EXPECT_FLOAT_EQ(store.LevelFactor(), 1.1f);
+    store.SetLevelFactor(5);
+    EXPECT_EQ(store.LevelFactor(), 5) << "same level: the stored factor is read back";
+    store.SetCurrentLevel(20);
+    EXPECT_FLOAT_EQ(store.LevelFactor(), 1.21f);
+    store.SetLevelFactor(5);
+
+    // Every new scene's store recomputes once.
+    eng::World next;
+    EXPECT_FLOAT_EQ(next.Create("Store").Add<SaveOrLoadManager>().LevelFactor(), 1.21f);
+}
+
+TEST_F(SaveOrLoadManagerTest, LevelZeroLeavesTheFactorAsStored) {
+    SaveOrLoadManager& store = NewStore();
+    store.SetCurrentLevel(0);
+    EXPECT_EQ(store.LevelFactor(), -1.0f) << "a new store's last level is 0 already: nothing is computed";
+}
+
+}  // namespace
