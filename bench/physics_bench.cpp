@@ -360,7 +360,9 @@ BENCHMARK(BM_PhysicsStep)
     ->Arg(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kPeriodFrames);
+    ->Iterations(kPeriodFrames)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace
 

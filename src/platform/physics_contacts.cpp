@@ -45,6 +45,12 @@ void ContactTracker::SortCurrent() {
 }
 
 void ContactTracker::Finish(std::vector<ContactEvent>& out, const PairJudge& judge) {
+    // The three lists trade buffers as they go; growing them together keeps a step with
+    // no more pairs than any before it from allocating.
+    const size_t capacity = std::max({current_.capacity(), previous_.capacity(), scratch_.capacity()});
+    current_.reserve(capacity);
+    previous_.reserve(capacity);
+    scratch_.reserve(capacity);
     SortCurrent();
     auto enter = [&out, this](const PairContact& p) {
         ContactEvent e;

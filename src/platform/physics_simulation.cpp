@@ -1,6 +1,27 @@
 #include "platform/physics_simulation.h"
 
+#include <cmath>
+#include <vector>
+
 namespace eng::physics {
+
+void PresizePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(2.0 * pairs))) + 2;
+    std::vector<btBroadphaseProxy> proxies(side);
+    for (int i = 0; i < side; ++i) {
+        proxies[i].m_uniqueId = i + 1;
+        proxies[i].m_collisionFilterGroup = 1;
+        proxies[i].m_collisionFilterMask = 1;
+    }
+    auto each = [&](auto&& f) {
+        int done = 0;
+        for (int i = 0; i < side && done < pairs; ++i) {
+            for (int j = i + 1; j < side && done < pairs; ++j, ++done) f(&proxies[i], &proxies[j]);
+        }
+    };
+    each([&](btBroadphaseProxy* a, btBroadphaseProxy* b) { cache.addOverlappingPair(a, b); });
+    each([&](btBroadphaseProxy* a, btBroadphaseProxy* b) { cache.removeOverlappingPair(a, b, &dispatcher); });
+}
 
 SimulationWorld::SimulationWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                  btConstraintSolver* solver, btCollisionConfiguration* config)

@@ -7,6 +7,19 @@
 
 namespace eng::physics {
 
+// Bullet's dispatcher with its list of contact manifolds sized up front, so a step with
+// no more pairs than that never grows it.
+class PairDispatcher : public btCollisionDispatcher {
+  public:
+    PairDispatcher(btCollisionConfiguration* config, int pairs) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(pairs);
+    }
+};
+
+// Grows a pair cache's array and hash to hold `pairs` at once, by adding and removing
+// that many stand-in pairs (Bullet offers no other way); call before installing a filter.
+void PresizePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs);
+
 class SimulationWorld : public btDiscreteDynamicsWorld {
   public:
     SimulationWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,

@@ -43,10 +43,11 @@ PhysicsWorld::Impl::Impl(const Settings& s) : settings(s) {
     info.m_defaultMaxPersistentManifoldPoolSize = s.pairPoolSize;
     info.m_defaultMaxCollisionAlgorithmPoolSize = s.pairPoolSize;
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<physics::PairDispatcher>(config.get(), s.pairPoolSize);
     dispatcher->setNearCallback(physics::NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->m_deferedcollide = true;
+    physics::PresizePairCache(*broadphase->getOverlappingPairCache(), *dispatcher, s.pairPoolSize);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<physics::SimulationWorld>(dispatcher.get(), broadphase.get(), solver.get(),

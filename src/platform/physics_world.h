@@ -16,6 +16,10 @@
 // Event order: one event per pair and step, sorted by (creation index of the earlier
 // collider, creation index of the later one); `a` is always the earlier. Creation indices
 // only grow, so runs with the same calls give the same events in the same order.
+//
+// A step finds contacts at the poses as they stand when it starts (what code set, and
+// where the last step left the bodies), then moves the non-kinematic bodies over dt, one
+// integration step, with gravity and solid contacts; triggers riding them follow.
 #include <limits>
 #include <memory>
 #include <span>
@@ -30,7 +34,8 @@ class PhysicsWorld {
   public:
     struct Settings {
         Vec3 gravity{0, -9.81f, 0};
-        // Contact pairs kept in pools; a world that has more at once takes them from the heap.
+        // Collider pairs (with bounds overlapping) the world is sized for: their contact
+        // state is pooled and their lists reserved; beyond, steps take memory from the heap.
         int pairPoolSize = 4096;
     };
 

@@ -192,7 +192,7 @@ struct PhysicsWorld::Impl final : physics::PairJudge {
 
     // Bullet, in the order it must be built and (reversed) torn down.
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<physics::PairDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     physics::PairFilter pairFilter;
