@@ -44,7 +44,9 @@ class SuperPowerSliderTest : public ::testing::Test {
             buttons.push_back(&button);
             meter->spButtons.push_back(&button);
             feedbacks.push_back(&world.BuildEntity("Feedback", &b).Add<eng::FeedbackPlayer>());
-            feedbacks.back()->feedbacks.push_back(eng::Feedback{.duration = 0.5f});
+            eng::Feedback punch;
+            punch.duration = 0.5f;
+            feedbacks.back()->feedbacks.push_back(punch);
             glows.push_back(
                 &world.BuildEntity("Glow" + std::to_string(i), &meterObject).Add<eng::ParticleEffect>());
             meter->glows.push_back(glows.back());
