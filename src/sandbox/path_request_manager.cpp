@@ -8,7 +8,9 @@
 
 eng::Ref<PathRequestManager> PathRequestManager::instance;
 
-void PathRequestManager::Describe(eng::TypeBuilder<PathRequestManager>&) {}
+void PathRequestManager::Describe(eng::TypeBuilder<PathRequestManager>& t) {
+    t.Property("isProcessingPath", &PathRequestManager::isProcessing);
+}
 
 void PathRequestManager::OnCreate() {
     instance = this;
