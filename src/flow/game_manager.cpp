@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "camera/camera_manager.h"
 #include "enemies/enemy_base.h"
@@ -33,6 +34,20 @@ std::optional<std::string> LevelText() {
         return std::nullopt;
     }
     return std::to_string(store->CurrentLevel());
+}
+
+// The first T of the scene as it is authored: during the scene's creation, objects later in the file
+// are not live yet, but they count as long as they and their parents are set active.
+template <class T>
+T* FindInScene(const eng::World& world) {
+    std::vector<T*> all;
+    world.FindAll<T>(all, /*includeInactive=*/true);
+    for (T* t : all) {
+        bool active = true;
+        for (const eng::Entity* e = &t->entity(); e && active; e = e->parent()) active = e->activeSelf();
+        if (active) return t;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -84,9 +99,9 @@ void GameManager::OnCreate() {
     instance = this;
     currentYangle = 180;
     InitGame();
-    objectPooler = world().FindFirst<ObjectPooler>();
+    objectPooler = FindInScene<ObjectPooler>(world());
     FindLaunchers();
-    enemySight = world().FindFirst<EnemySight>();
+    enemySight = FindInScene<EnemySight>(world());
 }
 
 void GameManager::InitGame() {
