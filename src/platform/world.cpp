@@ -88,10 +88,7 @@ Entity& World::BuildEntity(std::string name, Entity* parent) {
 }
 
 Entity& World::BuildCopy(const Entity& source, Entity* parent, bool asTemplate) {
-    CloneMap map;
-    Entity& root = CloneTree(source, parent, map, asTemplate, true);
-    for (auto& [src, dst] : map.order) CopyFields(*dst, *src, map);
-    return root;
+    return CloneWithFields(source, parent, asTemplate, true);
 }
 
 Entity& World::CreateTemplate(std::string name) {
@@ -219,14 +216,15 @@ Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map, bo
     return e;
 }
 
-Entity& World::Copy(const Entity& source, Vec3 position, Quat rotation, Entity* parent) {
+Entity& World::CloneWithFields(const Entity& source, Entity* parent, bool asTemplate, bool building) {
     CloneMap map;
-    Entity& root = CloneTree(source, nullptr, map, false, false);
+    Entity& root = CloneTree(source, parent, map, asTemplate, building);
     for (auto& [src, dst] : map.order) CopyFields(*dst, *src, map);
-    if (parent) {
-        Unlink(root);
-        Link(root, parent);
-    }
+    return root;
+}
+
+Entity& World::Copy(const Entity& source, Vec3 position, Quat rotation, Entity* parent) {
+    Entity& root = CloneWithFields(source, parent, false, false);
     root.transform_.SetPosition(position);
     root.transform_.SetRotation(rotation);
     RefreshActive(root);
@@ -234,13 +232,7 @@ Entity& World::Copy(const Entity& source, Vec3 position, Quat rotation, Entity* 
 }
 
 Entity& World::Copy(const Entity& source, Entity* parent) {
-    CloneMap map;
-    Entity& root = CloneTree(source, nullptr, map, false, false);
-    for (auto& [src, dst] : map.order) CopyFields(*dst, *src, map);
-    if (parent) {
-        Unlink(root);
-        Link(root, parent);
-    }
+    Entity& root = CloneWithFields(source, parent, false, false);
     RefreshActive(root);
     return root;
 }

@@ -135,6 +135,8 @@ class World {
     void Unlink(Entity& e);
     void ReparentEntity(Entity& e, Entity* parent, bool keepWorldPose);
     Entity& CloneTree(const Entity& source, Entity* parent, CloneMap& map, bool asTemplate, bool building);
+    // A deep copy with its scene-set fields carried and references redirected; no step runs.
+    Entity& CloneWithFields(const Entity& source, Entity* parent, bool asTemplate, bool building);
     // Recomputes activeInHierarchy under e and runs creation, enable or disable steps.
     void RefreshActive(Entity& e);
     void CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& on, std::vector<Entity*>& off);
