@@ -17,11 +17,17 @@
 #include "flow/shoot_for_cpi_video.h"
 #include "platform/reflect.h"
 #include "powers/super_power_slider.h"
+#include "sandbox/build_button.h"
+#include "sandbox/building_placement.h"
+#include "sandbox/dynamic_obstacle.h"
 #include "sandbox/grid.h"
+#include "sandbox/ground_sense.h"
 #include "sandbox/path_request_manager.h"
 #include "sandbox/pathfinding.h"
 #include "sandbox/rts_cam.h"
+#include "sandbox/selection_manager.h"
 #include "sandbox/unit.h"
+#include "sandbox/unit_manager.h"
 #include "squad/animation_manager.h"
 #include "squad/follower.h"
 #include "squad/formation.h"
@@ -99,11 +105,17 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<Normal_Bullet>();
     registry.Register<Normal_Gun>();
     // sandbox
+    registry.Register<BuildButton>();
+    registry.Register<BuildingPlacement>();
+    registry.Register<DynamicObstacle>();
     registry.Register<Grid>();
+    registry.Register<GroundSense>();
     registry.Register<Pathfinding>();
     registry.Register<PathRequestManager>();
     registry.Register<RTSCam>();
+    registry.Register<SelectionManager>();
     registry.Register<Unit>();
+    registry.Register<UnitManager>();
 }
 
 }  // namespace game
