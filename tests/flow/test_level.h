@@ -72,8 +72,8 @@ class TestLevel {
   public:
     TestLevel() : loader_(Settings()) {
         app::RegisterAllTypes();
+        loader_.Attach(world_);  // the project's layers first: physics reads them when installed
         eng::InstallEngineSystems(world_);
-        loader_.Attach(world_);
     }
 
     // Builds the level ("Level 1" unless told otherwise); creation steps run inside.
