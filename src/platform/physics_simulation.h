@@ -8,12 +8,15 @@
 namespace eng::physics {
 
 // Bullet's dispatcher with its list of contact manifolds sized up front, so a step with
-// no more pairs than that never grows it.
+// no more pairs than that never grows it. Every pair it is handed has passed the world's
+// own rule: Bullet's default would turn away two resting (static or kinematic) colliders,
+// and some of its algorithms (box against box) ask before they make room for contacts.
 class PairDispatcher : public btCollisionDispatcher {
   public:
     PairDispatcher(btCollisionConfiguration* config, int pairs) : btCollisionDispatcher(config) {
         m_manifoldsPtr.reserve(pairs);
     }
+    bool needsCollision(const btCollisionObject*, const btCollisionObject*) override { return true; }
 };
 
 // Grows a pair cache's array and hash to hold `pairs` at once, by adding and removing

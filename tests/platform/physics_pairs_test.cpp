@@ -31,8 +31,27 @@ std::string Name(const Side& s) {
     return n;
 }
 
-ColliderId Make(PhysicsWorld& world, const Side& s, Vec3 at) {
-    ColliderId c = world.AddCollider(testing::SphereAt(at, 0.5f, s.trigger, s.layer));
+// Bullet picks its contact algorithm by the two shapes (and some of them ask first whether
+// the pair is wanted), so every rule is tried with every pair of shapes.
+constexpr ShapeKind kShapes[] = {ShapeKind::Sphere, ShapeKind::Box, ShapeKind::Capsule};
+
+const char* ShapeName(ShapeKind k) {
+    switch (k) {
+        case ShapeKind::Sphere:
+            return "sphere";
+        case ShapeKind::Box:
+            return "box";
+        case ShapeKind::Capsule:
+            return "capsule";
+    }
+    return "?";
+}
+
+ColliderId Make(PhysicsWorld& world, const Side& s, ShapeKind shape, Vec3 at) {
+    ColliderDesc d = testing::SphereAt(at, 0.5f, s.trigger, s.layer);
+    if (shape == ShapeKind::Box) d.shape = ShapeDesc::Box(Vec3(1));
+    if (shape == ShapeKind::Capsule) d.shape = ShapeDesc::Capsule(0.5f, 2.0f);
+    ColliderId c = world.AddCollider(d);
     if (s.holder == Holder::None) return c;
     BodyId b =
         world.AddBody(s.holder == Holder::Kinematic ? testing::KinematicAt(at) : testing::FloatingAt(at));
@@ -81,29 +100,51 @@ const PairCase kPairCases[] = {
 TEST(PhysicsPairs, EachKindOfPairGetsTheEventsOfTheRule) {
     for (const PairCase& pc : kPairCases) {
         for (bool swapped : {false, true}) {
-            const Side& early = swapped ? pc.second : pc.first;
-            const Side& late = swapped ? pc.first : pc.second;
-            SCOPED_TRACE(Name(early) + " (layer " + std::to_string(early.layer) + ") created before " +
-                         Name(late) + " (layer " + std::to_string(late.layer) + ")");
+            for (ShapeKind earlyShape : kShapes) {
+                for (ShapeKind lateShape : kShapes) {
+                    const Side& early = swapped ? pc.second : pc.first;
+                    const Side& late = swapped ? pc.first : pc.second;
+                    SCOPED_TRACE(Name(early) + " " + ShapeName(earlyShape) + " (layer " +
+                                 std::to_string(early.layer) + ") created before " + Name(late) + " " +
+                                 ShapeName(lateShape) + " (layer " + std::to_string(late.layer) + ")");
+                    PhysicsWorld world;
+                    world.SetInteracts(8, 9, false);
+                    Make(world, early, earlyShape, Vec3(0));
+                    Make(world, late, lateShape, Vec3(0.6f, 0, 0));
+                    const std::string want = pc.expected;
+                    Lines first = StepAndDescribe(world);
+                    if (want.empty()) {
+                        EXPECT_EQ(first, Lines{});
+                        EXPECT_EQ(StepAndDescribe(world), Lines{});
+                        continue;
+                    }
+                    // The earlier collider is always `a`, whichever side is the trigger.
+                    EXPECT_EQ(first, Lines{want + " 0 1"});
+                    Lines second = StepAndDescribe(world);
+                    if (want == "enter") {
+                        EXPECT_EQ(second, Lines{"stay 0 1"});
+                    } else {
+                        EXPECT_EQ(second, Lines{}) << "a collision reports only its first contact";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PhysicsPairs, PairsMovedTogetherAreFoundWhateverTheShapes) {
+    // Made far apart and brought together by code, as pooled objects are.
+    for (ShapeKind moverShape : kShapes) {
+        for (ShapeKind standShape : kShapes) {
+            SCOPED_TRACE(std::string(ShapeName(moverShape)) + " moved onto " + ShapeName(standShape));
             PhysicsWorld world;
-            world.SetInteracts(8, 9, false);
-            Make(world, early, Vec3(0));
-            Make(world, late, Vec3(0.6f, 0, 0));
-            const std::string want = pc.expected;
-            Lines first = StepAndDescribe(world);
-            if (want.empty()) {
-                EXPECT_EQ(first, Lines{});
-                EXPECT_EQ(StepAndDescribe(world), Lines{});
-                continue;
-            }
-            // The earlier collider is always `a`, whichever side is the trigger.
-            EXPECT_EQ(first, Lines{want + " 0 1"});
-            Lines second = StepAndDescribe(world);
-            if (want == "enter") {
-                EXPECT_EQ(second, Lines{"stay 0 1"});
-            } else {
-                EXPECT_EQ(second, Lines{}) << "a collision reports only its first contact";
-            }
+            Make(world, Side{true, Holder::None}, standShape, Vec3(0, 0, 50));
+            ColliderId mover = Make(world, Side{false, Holder::Kinematic}, moverShape, Vec3(200, 0, 0));
+            EXPECT_EQ(StepAndDescribe(world), Lines{});
+            world.SetBodyPose(world.BodyOf(mover), Vec3(0.3f, 0, 50), Quat(1, 0, 0, 0));
+            EXPECT_EQ(StepAndDescribe(world), Lines{"enter 0 1"});
+            world.SetBodyPose(world.BodyOf(mover), Vec3(200, 0, 0), Quat(1, 0, 0, 0));
+            EXPECT_EQ(StepAndDescribe(world), Lines{"exit 0 1"});
         }
     }
 }
