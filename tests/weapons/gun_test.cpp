@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/effects_log.h"
 #include "platform/mathx.h"
@@ -139,6 +140,27 @@ TEST_F(GunTest, TheMineGunThrowsBackwardUntilDryThenTheSquadGetsItsGunBack) {
     EXPECT_EQ(leader.AcitveGun(), GunType::Pistol);
     EXPECT_EQ(follower.AcitveGun(), GunType::Pistol);
     EXPECT_EQ(follower.currentGun->gunType, GunType::Pistol);
+}
+
+TEST_F(GunTest, AMemberWithAHalfSecondRangeShootsEveryHalfSecondWhileEnemiesAreInSight) {
+    pooler->pools[0].size = 8;
+    AddGunTemplate<Normal_Gun>("Pistol", GunType::Pistol, "Bullet");
+    AddRig(0);
+    Follower& leader = AddMember("Leader", Vec3(0, 0, 0), true);
+    Normal_Enemy& enemy = MakeEnemy("Grunt", Vec3(0, 0, 200));
+    Frames(1);
+    sight->inSightEnemies = {&enemy};
+    gm->gameStarted = true;
+    ASSERT_FLOAT_EQ(leader.currentGun->minFireRate, 0.5f);
+    int shots = 0;
+    std::vector<int> shotFrames;
+    for (int frame = 1; frame <= 120; ++frame) {
+        Frames(1);
+        const int active = ActiveIn("Bullet");
+        if (active > shots) shotFrames.push_back(frame);
+        shots = active;
+    }
+    EXPECT_EQ(shotFrames, (std::vector<int>{1, 31, 61, 91}));
 }
 
 }  // namespace
