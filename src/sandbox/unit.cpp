@@ -8,6 +8,7 @@
 #include "platform/world.h"
 #include "sandbox/grid.h"
 #include "sandbox/path_request_manager.h"
+#include "sandbox/unit_manager.h"
 
 void Unit::Describe(eng::TypeBuilder<Unit>& t) {
     t.Field("target", &Unit::target)
@@ -82,9 +83,12 @@ void Unit::OnPathFound(const std::vector<eng::Vec3>& newPath, bool pathSuccessfu
     if (!pathSuccessful) return;
     path = newPath;
     targetIndex = 0;
+    if (UnitManager* manager = UnitManager::instance.Get()) manager->movingUnits.push_back(entity().ref());
+    // The state is set before the routine starts: an empty route switches it to the final
+    // approach in the routine's first step, which must not be overwritten.
+    moveFSM = MoveFSM::move;
     world().routines().Stop(*this, "FollowPath");
     world().routines().Start(*this, FollowPath(), "FollowPath");
-    moveFSM = MoveFSM::move;
 }
 
 eng::Routine Unit::FollowPath() {
@@ -147,7 +151,15 @@ void Unit::FindClosestWalkableNode(const Node& node) {
     }
 }
 
-void Unit::RemoveUnitFromUnitManagerMovingUnitsList() {}
+void Unit::RemoveUnitFromUnitManagerMovingUnitsList() {
+    UnitManager* manager = UnitManager::instance.Get();
+    if (!manager) return;
+    std::vector<eng::EntityRef>& movingUnits = manager->movingUnits;
+    // One pass: an entry that slides into a freed slot is not looked at again.
+    for (size_t i = 0; i < movingUnits.size(); i++)
+        if (movingUnits[i].Get() == &entity())
+            movingUnits.erase(movingUnits.begin() + static_cast<std::ptrdiff_t>(i));
+}
 
 bool Unit::RendererVisible() const {
     const eng::Entity* figure = renderer.Get();
