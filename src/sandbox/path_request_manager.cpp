@@ -17,6 +17,10 @@ void PathRequestManager::OnCreate() {
     pathfinding = entity().Get<Pathfinding>();
 }
 
+void PathRequestManager::OnEnable() {
+    TryProcessNext();
+}
+
 Pathfinding* PathRequestManager::FindPathfinding() {
     if (!pathfinding) pathfinding = entity().Get<Pathfinding>();
     return pathfinding.Get();
@@ -35,7 +39,9 @@ void PathRequestManager::RequestPath(eng::Vec3 pathStart, eng::Vec3 pathEnd, Pat
 void PathRequestManager::TryProcessNext() {
     if (isProcessingPath || pathRequestQueue.empty()) return;
     Pathfinding* finder = FindPathfinding();
-    if (!finder) return;  // requests wait until a search component is there
+    // Requests wait while no search can run: its routine would never start, leaving the
+    // queue marked busy for good.
+    if (!finder || !finder->entity().activeInHierarchy()) return;
     currentPathRequest = std::move(pathRequestQueue.front());
     pathRequestQueue.pop();
     isProcessingPath = true;

@@ -25,6 +25,8 @@ class PathRequestManager : public eng::Component {
     static void Describe(eng::TypeBuilder<PathRequestManager>& t);
 
     void OnCreate() override;
+    // Picks up requests that arrived while the object was inactive.
+    void OnEnable() override;
 
     // Queues a request on the scene's manager. The callback is called exactly once, on a
     // later frame. Without a manager in the scene the request is dropped with a warning.

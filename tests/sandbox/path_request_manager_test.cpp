@@ -155,6 +155,22 @@ TEST_F(RequestQueueTest, NewWallsChangeLaterRoutesOnly) {
     EXPECT_NE(answers[1].path, first);
 }
 
+TEST_F(RequestQueueTest, RequestsWaitWhileTheGridObjectIsInactive) {
+    grid->entity().SetActive(false);
+    requester->requests = {{Cell(0, 0), Cell(0, 2)}, {Cell(0, 0), Cell(2, 0)}};
+    w.Frames(3);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(manager->isProcessing()) << "nothing was started that could not finish";
+    EXPECT_EQ(manager->queuedCount(), 2u);
+
+    grid->entity().SetActive(true);
+    w.Frames(3);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].id, 0);
+    EXPECT_EQ(answers[1].id, 1);
+    EXPECT_EQ(answers[1].frame, answers[0].frame + 1);
+}
+
 TEST(RequestQueueWithoutManager, RequestsAreDroppedWithAWarning) {
     eng::LogCapture log;
     SandboxWorld w;  // no grid object
