@@ -146,6 +146,7 @@ TEST_F(PlacementTest, ThePreviewSnapsToCellCentresTurnsAndPausesOverTheSky) {
 }
 
 TEST_F(PlacementTest, PlacingBlocksTheFootprintAndTurnsThePreviewIntoABuilding) {
+    barracks->Get<eng::BoxCollider>()->isTrigger = false;  // a solid box becomes a trigger
     eng::Entity& p = StartPreviewAt(12.5f, 7.5f);
     eng::LogCapture log;
     Release();

@@ -2,7 +2,7 @@
 // A small sandbox for the selection, order and building tests: a 20 x 20 grid of unit cells
 // over the ground from (0, 0) to (20, 20) (ground wider than the grid, so that some ground lies
 // on no cell), a camera looking straight down on a square screen, and units with their
-// "Human" and "SelectionCircle" children and a trigger capsule. Frames are fed the way the harness feeds
+// "Human" and "SelectionCircle" children and a capsule. Frames are fed the way the harness feeds
 // them.
 #include <set>
 #include <string>
@@ -55,9 +55,7 @@ class OrdersWorld {
     eng::Entity& AddWall(eng::Vec3 centre, eng::Vec3 size) {
         eng::Entity& w = world.Create("Wall");
         w.SetLayer(kUnwalkableLayer);
-        eng::BoxCollider& box = w.Add<eng::BoxCollider>();
-        box.isTrigger = true;
-        box.size = size;
+        w.Add<eng::BoxCollider>().size = size;
         w.transform().SetPosition(centre);
         return w;
     }
@@ -90,7 +88,6 @@ class OrdersWorld {
         u.SetTag("Unit");
         u.SetLayer(kUnitLayer);
         eng::CapsuleCollider& body = u.Add<eng::CapsuleCollider>();
-        body.isTrigger = true;
         body.radius = 0.3f;
         body.height = 2;
         body.center = {0, 1, 0};
@@ -102,10 +99,9 @@ class OrdersWorld {
         return unit;
     }
 
-    // A building template: a kinematic body with a solid box, the ground sensor and the
-    // footprint, one marker child per cell at the given offsets (in cells). Units, walls and
-    // placed buildings are trigger volumes, so the moving preview meets each of them. Kept off
-    // the ray-cast layers while it is a preview, so the pointer's ray passes it to the ground.
+    // A building template: a kinematic body with a trigger box, the ground sensor and the
+    // footprint, one marker child per cell at the given offsets (in cells). Kept off the
+    // ray-cast layers while it is a preview, so the pointer's ray passes it to the ground.
     eng::Entity& AddBuildingTemplate(const std::string& name, eng::Vec3 size,
                                      const std::vector<eng::Vec3>& footprint) {
         eng::Entity& t = world.CreateTemplate(name);
@@ -114,6 +110,7 @@ class OrdersWorld {
         body.isKinematic = true;
         body.useGravity = false;
         eng::BoxCollider& box = t.Add<eng::BoxCollider>();
+        box.isTrigger = true;
         box.size = size;
         box.center = {0, size.y / 2, 0};
         t.Add<GroundSense>();
