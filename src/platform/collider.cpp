@@ -83,12 +83,12 @@ void Rigidbody::SetAngularVelocity(Vec3 v) {
 }
 
 void Rigidbody::SetKinematic(bool on) {
-    isKinematic = on;
+    isKinematic = pushedKinematic_ = on;
     if (PhysicsWorld* w = WorldOf(*this)) w->SetKinematic(id_, on);
 }
 
 void Rigidbody::SetUseGravity(bool on) {
-    useGravity = on;
+    useGravity = pushedGravity_ = on;
     if (PhysicsWorld* w = WorldOf(*this)) w->SetUseGravity(id_, on);
 }
 

@@ -89,6 +89,9 @@ class Rigidbody : public Component {
     BodyId id_;
     Vec3 velocity_{0};  // kept while the body is out of the physics world
     Vec3 angular_{0};
+    // What the physics world was last told of the public flags, which code may set directly.
+    bool pushedKinematic_ = false, pushedGravity_ = true;
+    float pushedMass_ = 1;
     uint64_t pushedStamp_ = 0;
     size_t listIndex_ = 0;
 };

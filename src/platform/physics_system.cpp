@@ -50,6 +50,8 @@ PhysicsSystem* PhysicsSystem::Of(World& world) {
 }
 
 void PhysicsSystem::ConfigureLayers() {
+    if (layersVersion_ == world_.layerSettingsVersion) return;
+    layersVersion_ = world_.layerSettingsVersion;
     LayerMatrix m;
     if (m.Configure(world_.layerNames, world_.noInteraction).empty()) physics_.SetLayers(m);
 }
@@ -71,6 +73,9 @@ void PhysicsSystem::Enable(Rigidbody& b) {
     for (int i = 0; i < 3; ++i) d.freezeRotation[i] = rot[i], d.freezePosition[i] = pos[i];
     d.pose = {b.transform().position(), b.transform().rotation()};
     b.id_ = physics_.AddBody(d);
+    b.pushedKinematic_ = b.isKinematic;
+    b.pushedGravity_ = b.useGravity;
+    b.pushedMass_ = b.mass;
     physics_.SetBodyUserValue(b.id_, Pack(b.slot()));
     b.pushedStamp_ = b.transform().lastChange();
     b.listIndex_ = bodies_.size();
@@ -120,9 +125,37 @@ void PhysicsSystem::Enable(Collider& c) {
         physics_.SetEnabled(c.id_, true);
     }
     c.pushedStamp_ = t.lastChange();
-    c.listIndex_ = colliders_.size();
-    colliders_.push_back(&c);
+    if (c.listIndex_ >= colliders_.size() || colliders_[c.listIndex_] != &c) {
+        c.listIndex_ = colliders_.size();
+        colliders_.push_back(&c);
+    }
     Attach(c);
+}
+
+void PhysicsSystem::BeforeSceneStart(const std::vector<Entity*>& roots) {
+    early_.clear();
+    // Objects that will be active once the scene starts: every ancestor active in the file.
+    auto walk = [&](auto& self, Entity& e) -> void {
+        if (!e.activeSelf() || e.isTemplate()) return;
+        for (const auto& comp : e.components())
+            if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->enabled()) Enable(*b);
+        for (const auto& comp : e.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->enabled()) {
+                Enable(*c);
+                early_.push_back(c);
+            }
+        for (size_t i = 0; i < e.childCount(); ++i) self(self, *e.Child(i));
+    };
+    for (Entity* r : roots) walk(walk, *r);
+}
+
+void PhysicsSystem::AfterSceneStart() {
+    // A creation step may have switched an object off before its enable step ran.
+    for (const Ref<Collider>& ref : early_)
+        if (Collider* c = ref.Get(); c && !c->IsLive()) Disable(*c);
+    for (Rigidbody* b : std::vector<Rigidbody*>(bodies_))
+        if (!b->IsLive()) Disable(*b);
+    early_.clear();
 }
 
 void PhysicsSystem::Disable(Collider& c) {
@@ -139,8 +172,14 @@ void PhysicsSystem::Remove(Collider& c) {
 }
 
 void PhysicsSystem::Sync(bool force) {
+    ConfigureLayers();  // settings may arrive after the system (a scene loader attached later)
     if (!force && Transform::CurrentStamp() == syncedStamp_) return;
     for (Rigidbody* b : bodies_) {
+        if (b->isKinematic != b->pushedKinematic_)
+            physics_.SetKinematic(b->id_, b->pushedKinematic_ = b->isKinematic);
+        if (b->useGravity != b->pushedGravity_)
+            physics_.SetUseGravity(b->id_, b->pushedGravity_ = b->useGravity);
+        if (b->mass != b->pushedMass_) physics_.SetMass(b->id_, b->pushedMass_ = b->mass);
         uint64_t stamp = b->transform().lastChange();
         if (stamp > b->pushedStamp_) {
             physics_.SetBodyPose(b->id_, b->transform().position(), b->transform().rotation());

@@ -28,6 +28,10 @@ class PhysicsSystem : public WorldSystem {
 
     void PhysicsStep(float dt) override;
     void OnSceneUnload() override;
+    // A scene's colliders are all in the physics world before any of its creation steps run,
+    // so a creation step's query sees objects further down the file too.
+    void BeforeSceneStart(const std::vector<Entity*>& roots) override;
+    void AfterSceneStart() override;
 
     PhysicsWorld& physics() { return physics_; }
 
@@ -60,7 +64,9 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Rigidbody*> bodies_;
     std::vector<ContactEvent> events_;  // copied: dispatch may change the world
     std::vector<ColliderId> scratchIds_;
+    std::vector<Ref<Collider>> early_;  // joined before their enable step; checked after the start
     uint64_t syncedStamp_ = 0;
+    uint64_t layersVersion_ = ~uint64_t(0);  // the world's layer settings last configured
 };
 
 // Queries through a world's physics; empty results when it has none.

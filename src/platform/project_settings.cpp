@@ -31,6 +31,7 @@ void ProjectSettings::ApplyTo(World& world) const {
     world.layerNames = layers;
     world.tagNames = tags;
     world.noInteraction = noInteraction;
+    ++world.layerSettingsVersion;
     world.SetScreenSize(screen);
     world.SetBuildList(SceneNames());
 }

@@ -529,11 +529,11 @@ void World::StartSceneObjects(const std::vector<Entity*>& roots) {
         e.building_ = false;
         for (Transform* c : e.transform_.children_) self(self, c->entity());
     };
-    for (Entity* r : roots) {
-        if (r->destroyed_ || r->template_) continue;
-        clear(clear, *r);
-        RefreshActive(*r);
-    }
+    for (Entity* r : roots) clear(clear, *r);
+    for (auto& sys : systems_) sys->BeforeSceneStart(roots);
+    for (Entity* r : roots)
+        if (!r->destroyed_ && !r->template_) RefreshActive(*r);
+    for (auto& sys : systems_) sys->AfterSceneStart();
 }
 
 }  // namespace eng

@@ -116,6 +116,7 @@ class World {
     std::vector<std::string> layerNames = std::vector<std::string>(32);
     std::vector<std::string> tagNames{"Untagged"};
     std::vector<std::pair<std::string, std::string>> noInteraction;  // layer pairs that never meet
+    uint64_t layerSettingsVersion = 0;  // bumped whenever the names or pairs above are replaced
     int LayerIndex(std::string_view name) const;                     // -1 when unknown
 
     // Entities and components still existing (for tests and benchmarks).

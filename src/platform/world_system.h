@@ -1,5 +1,7 @@
 #pragma once
 // A service that plugs into the frame loop at fixed points (physics, UI, cameras...).
+#include <vector>
+
 namespace eng {
 
 class World;
@@ -16,6 +18,9 @@ class WorldSystem {
     virtual void AfterLateFrame() {}
     // An object left the hierarchy (deactivated or destroyed).
     virtual void OnEntityDeactivated(Entity&) {}
+    // A loaded scene's objects are built and about to run their creation steps; and done.
+    virtual void BeforeSceneStart(const std::vector<Entity*>& /*roots*/) {}
+    virtual void AfterSceneStart() {}
     // The scene is being torn down; drop everything that belongs to it.
     virtual void OnSceneUnload() {}
 };

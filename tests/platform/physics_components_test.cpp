@@ -110,6 +110,55 @@ TEST_F(PhysicsComponents, FallingBodyHitsTheFloorOnceAndComesToRest) {
     EXPECT_LT(glm::length(box.Get<Rigidbody>()->velocity()), 0.05f);
 }
 
+TEST_F(PhysicsComponents, BodyFlagsSetByCodeReachThePhysicsWorld) {
+    Entity& box = Make("Box", Vec3(0, 3, 0));
+    box.Add<BoxCollider>();
+    Rigidbody& body = box.Add<Rigidbody>();  // joins as a falling body
+    body.isKinematic = true;                 // then code pins it
+    Step(30);
+    EXPECT_FLOAT_EQ(box.transform().position().y, 3);
+    body.isKinematic = false;
+    Step(30);
+    EXPECT_LT(box.transform().position().y, 2.5f);
+}
+
+TEST_F(PhysicsComponents, LayerSettingsAppliedAfterInstallStillCount) {
+    world.layerNames[11] = "Squad";
+    world.noInteraction = {{"Squad", "Squad"}};
+    ++world.layerSettingsVersion;
+    Entity& a = Make("A", Vec3(0));
+    a.SetLayer(11);
+    a.Add<SphereCollider>().isTrigger = true;
+    a.Add<Rigidbody>().isKinematic = true;
+    Entity& b = Make("B", Vec3(0));
+    b.SetLayer(11);
+    b.Add<SphereCollider>();
+    b.Add<Rigidbody>().isKinematic = true;
+    Step(2);
+    EXPECT_TRUE(g_events.empty()) << "Squad does not meet Squad";
+}
+
+// Checks on creation whether a wall stands at the origin.
+class Prober : public Component {
+  public:
+    bool sawWall = false;
+    void OnCreate() override { sawWall = CheckSphere(world(), Vec3(0), 0.5f, LayerMask{~0u}); }
+};
+
+TEST_F(PhysicsComponents, CreationStepsOfASceneSeeCollidersFurtherDownTheFile) {
+    Entity& prober = world.BuildEntity("Prober");
+    prober.Add<Prober>();
+    Entity& wall = world.BuildEntity("Wall");
+    wall.Add<BoxCollider>();
+    Entity& off = world.BuildEntity("Off");
+    off.SetActive(false);
+    off.transform().SetPosition(Vec3(0, 0, 10));
+    off.Add<BoxCollider>();
+    world.StartSceneObjects({&prober, &wall, &off});
+    EXPECT_TRUE(prober.Get<Prober>()->sawWall);
+    EXPECT_FALSE(CheckSphere(world, Vec3(0, 0, 10), 0.5f, LayerMask{~0u})) << "inactive objects stay out";
+}
+
 TEST_F(PhysicsComponents, QueriesAnswerWithComponentsAndSeeCodeMoves) {
     Entity& near = Make("Near", Vec3(0, 0, 5));
     near.Add<BoxCollider>();
