@@ -118,22 +118,57 @@ void Formation::Circle() {
 
 void Formation::SetCircleForamtion(int count, float spaceFromCenter) {
     eng::Entity* parent = leaderParent.Get();
-    const eng::Vec3 q = parent ? parent->transform().position() : eng::Vec3(0);
+    eng::Transform* frame = parent ? &parent->transform() : nullptr;
+    const eng::Vec3 q = frame ? frame->position() : eng::Vec3(0);
     const eng::Quat rotation = eng::QuatFromEuler(globalRot);
+    // The local pose each point takes under the rig, worked out once per ring. A rig at the root
+    // (as the game has it) is inverted here exactly as the engine would for every point.
+    const bool rootFrame = frame && !frame->parent();
+    const eng::Quat unrotate = frame ? glm::inverse(frame->localRotation()) : eng::Quat(1, 0, 0, 0);
+    // What the engine stores for a world rotation set under the rig: normalised, as here.
+    const eng::Quat rawRotation = frame ? glm::inverse(frame->rotation()) * rotation : rotation;
+    const eng::Quat localRotation = glm::normalize(rawRotation);
+    const std::vector<eng::Vec2>& ring = UnitRing(count);
     for (int i = 0; i < count; ++i) {
         eng::Entity* point = NextPoint();
         if (!point) return;
-        const float angle = (kTwoPi / static_cast<float>(count)) * static_cast<float>(i) - circleAngleOffset;
         // Offsets along the world axes, whatever the rig's heading.
-        const eng::Vec3 at(q.x + std::cos(angle) * spaceFromCenter, q.y,
-                           q.z + std::sin(angle) * spaceFromCenter);
+        const eng::Vec3 at(q.x + ring[i].x * spaceFromCenter, q.y, q.z + ring[i].y * spaceFromCenter);
         eng::Transform& t = point->transform();
-        if (parent && t.parent() != &parent->transform()) t.SetParent(&parent->transform(), true);
-        if (!parent && t.parent()) t.SetParent(nullptr, true);
-        t.SetPositionAndRotation(at, rotation);
+        if (t.parent() != frame) t.SetParent(frame, true);
+        eng::Vec3 local = at;
+        if (rootFrame) {
+            const eng::Vec3 s = frame->localScale();
+            const eng::Vec3 unrot = unrotate * (at - frame->localPosition());
+            local = eng::Vec3(s.x != 0 ? unrot.x / s.x : 0, s.y != 0 ? unrot.y / s.y : 0,
+                              s.z != 0 ? unrot.z / s.z : 0);
+        } else if (frame) {
+            local = frame->InverseTransformPoint(at);
+        }
+        // Most points of a rebuild stand where they stood: only the outer ring moves.
+        if (t.localPosition() != local) t.SetLocalPosition(local);
+        if (t.localRotation() != localRotation) t.SetLocalRotation(rawRotation);
         otherPoints.emplace_back(point);
         if (i == 0) leaderPoint = point;
     }
+}
+
+const std::vector<eng::Vec2>& Formation::UnitRing(int count) {
+    if (ringOffset_ != circleAngleOffset) {
+        unitRings_.clear();
+        ringOffset_ = circleAngleOffset;
+    }
+    if (unitRings_.size() <= static_cast<size_t>(count)) unitRings_.resize(count + 1);
+    std::vector<eng::Vec2>& ring = unitRings_[count];
+    if (ring.empty()) {
+        ring.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const float angle =
+                (kTwoPi / static_cast<float>(count)) * static_cast<float>(i) - circleAngleOffset;
+            ring.emplace_back(std::cos(angle), std::sin(angle));
+        }
+    }
+    return ring;
 }
 
 void Formation::Square() {

@@ -68,9 +68,13 @@ class Formation : public eng::Component {
     void BeginBuild();
     eng::Entity* NextPoint();
     void EndBuild();
+    // cos and sin of each angle of a ring of count points, kept: rebuilds ask for the same rings.
+    const std::vector<eng::Vec2>& UnitRing(int count);
 
     std::vector<eng::EntityRef> stock_;  // the previous build's points, reused in order
     size_t stockNext_ = 0;
-    int squareRow_ = 0;  // rows begun so far in the square build
+    int squareRow_ = 0;                              // rows begun so far in the square build
+    std::vector<std::vector<eng::Vec2>> unitRings_;  // by point count
+    float ringOffset_ = 0;                           // the circleAngleOffset they were made with
     bool missingPrefabReported_ = false;
 };
