@@ -1,0 +1,275 @@
+// The test track ("Level 1") through the run harness, as a player meets it: the menu, the start
+// button, a drag across the screen, the corner, shooting, pause and resume, restart and retry.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/host.h"
+#include "app/run_command.h"
+#include "flow/game_data.h"
+#include "flow/game_manager.h"
+#include "platform/transform.h"
+#include "platform/ui_button.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kRig = "Rig:position";
+constexpr const char* kTimeScale = "time:timeScale";
+constexpr const char* kMenu = "UI/MenuPage:active";
+constexpr const char* kHud = "UI/HUDPage:active";
+constexpr const char* kPause = "UI/PausePage:active";
+constexpr const char* kLose = "UI/LosePage:active";
+constexpr const char* kStarted = "gm:GameManager.gameStarted";
+
+// One harness run: the watched values by frame, and the other lines in order.
+struct Outcome {
+    std::map<int, Json> watch;
+    std::vector<Json> logs;
+    Json end;
+
+    const Json& At(int frame, const std::string& spec) const { return watch.at(frame).at(spec); }
+    float X(int frame) const { return At(frame, kRig)[0].get<float>(); }
+    float Z(int frame) const { return At(frame, kRig)[2].get<float>(); }
+};
+
+class RunnerScenario : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app::RegisterAllTypes();
+        dir_ = std::filesystem::temp_directory_path() / ("squadrun-runner-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    Outcome Play(const Json& script, int frames, std::vector<std::string> watches) {
+        std::filesystem::path input = dir_ / "input.json";
+        std::ofstream(input) << script.dump();
+        app::RunOptions o;
+        o.scene = "Level 1";
+        o.frames = frames;
+        o.input = input;
+        o.watches = std::move(watches);
+        o.content = app::DefaultContentDir();
+        std::ostringstream out, err;
+        int code = app::RunScene(o, out, err);
+        EXPECT_EQ(code, 0) << err.str();
+        Outcome run;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            Json j = Json::parse(line);
+            if (j.contains("watch"))
+                run.watch[j["frame"].get<int>()] = j["watch"];
+            else if (j.contains("log"))
+                run.logs.push_back(j);
+            else if (j.contains("end"))
+                run.end = j;
+        }
+        EXPECT_EQ(run.end.value("end", ""), "frames");
+        return run;
+    }
+
+    static Json Click(int frame, const char* widget) { return {{"frame", frame}, {"click", widget}}; }
+    static Json Pointer(int frame, float x, float y) { return {{"frame", frame}, {"pointer", {x, y}}}; }
+    static Json Press(int frame, bool down) {
+        return {{"frame", frame}, {"button", 0}, {"state", down ? "down" : "up"}};
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(RunnerScenario, TheMenuHoldsTheSquadAtItsSpawnUntilStartRunsIt) {
+    Outcome run = Play(Json::array({Click(60, "StartButton")}), 130,
+                       {kRig, kTimeScale, kMenu, kHud, kStarted, "UI/MenuPage/LevelText:TextLabel.text",
+                        "time:time", "data:GameData.allPlayers.count"});
+    for (int f : {1, 30, 59}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(run.At(f, kMenu), true);
+        EXPECT_EQ(run.At(f, kHud), false);
+        EXPECT_EQ(run.At(f, kTimeScale), 0);
+        EXPECT_EQ(run.At(f, kStarted), false);
+        EXPECT_EQ(run.At(f, kRig), Json::array({0, 0, 0})) << "standing at the spawn point";
+        EXPECT_EQ(run.At(f, "time:time"), 0) << "no game time passes on the menu";
+    }
+    EXPECT_EQ(run.At(1, "UI/MenuPage/LevelText:TextLabel.text"), "Level: 1")
+        << "a first launch stores level 1";
+    EXPECT_EQ(run.At(1, "data:GameData.allPlayers.count"), 1) << "the leader stands ready";
+
+    // The click is a press on frame 60 and a release on 61; the run is on from then.
+    for (int f : {62, 100, 130}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(run.At(f, kMenu), false);
+        EXPECT_EQ(run.At(f, kHud), true);
+        EXPECT_EQ(run.At(f, kTimeScale), 1);
+        EXPECT_EQ(run.At(f, kStarted), true);
+    }
+    // Three units a second along the first straight, on its centre line.
+    EXPECT_NEAR(run.Z(130) - run.Z(70), 3.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(run.X(130), 0);
+}
+
+TEST_F(RunnerScenario, ADragShiftsTheRigByItsShareOfTheScreenWithinTheLimits) {
+    // A quarter of the 1080-pixel screen to the right in five moves, then a whole screen more.
+    Json script = Json::array({Click(2, "StartButton"), Pointer(20, 540, 900), Press(20, true)});
+    for (int i = 1; i <= 5; ++i) script.push_back(Pointer(20 + i, 540 + 54 * i, 900));
+    script.push_back(Press(30, false));
+    script.push_back(Pointer(50, 100, 900));
+    script.push_back(Press(50, true));
+    script.push_back(Pointer(51, 1080, 900));
+    script.push_back(Press(52, false));
+    Outcome run = Play(script, 80, {kRig, "Rig:Slide.diff", "Rig/CamHolder:position"});
+
+    EXPECT_FLOAT_EQ(run.At(20, "Rig:Slide.diff"), 0) << "the first frame of a press only takes its start";
+    // touchRate 4 x 270 / 1080 = 1, subtracted along the rig's right (+x on this straight).
+    EXPECT_NEAR(run.At(25, "Rig:Slide.diff").get<float>(), 1.0f, 1e-5f);
+    EXPECT_NEAR(run.X(25), -1.0f, 1e-5f);
+    for (int f : {31, 45}) EXPECT_NEAR(run.X(f), -1.0f, 1e-5f) << "the offset stays once the finger lifts";
+    EXPECT_NEAR(run.At(45, "Rig/CamHolder:position")[0].get<float>(), 0, 1e-5f)
+        << "the camera holder rides the centre line";
+
+    // 980 pixels more would be 3.6: held at the limit of 2.
+    EXPECT_FLOAT_EQ(run.At(51, "Rig:Slide.diff"), 2);
+    EXPECT_NEAR(run.X(60), -2.0f, 1e-5f);
+}
+
+TEST_F(RunnerScenario, TheCornerSwingsTheRigThroughNinetyDegreesOntoTheNextStraight) {
+    const char* inCorner = "Rig:Slide.isInInterSection";
+    const char* turner = "Corner Right/Turner:localRotation";
+    const char* meter = "UI/HUDPage/SuperPowerMeter/Bar:Slider.value";
+    Outcome run = Play(
+        Json::array({Click(2, "StartButton")}), 900,
+        {kRig, "Rig:rotation", inCorner, turner, meter, "Rig/EnemySight:EnemySight.inSightEnemies.count"});
+
+    int begin = 0, end = 0, sightings = 0;
+    for (const auto& [frame, w] : run.watch) {
+        if (!begin && w[inCorner] == true) begin = frame;
+        if (begin && !end && w[inCorner] == false) end = frame;
+        if (w["Rig/EnemySight:EnemySight.inSightEnemies.count"].get<int>() > 0) ++sightings;
+    }
+    ASSERT_GT(begin, 0) << "the rig never reached the corner";
+    ASSERT_GT(end, begin) << "the corner never finished";
+    EXPECT_NEAR(end - begin, 180, 2) << "the corner takes its three seconds";
+    for (const auto& [frame, w] : run.watch)
+        if (frame > end) {
+            EXPECT_EQ(w[inCorner], false) << "one corner, finished once: frame " << frame;
+        }
+
+    // Half way through, the turner has yawed 45 degrees to the right at constant speed.
+    EXPECT_NEAR(run.At(begin + 90, turner)[1].get<float>(), 45, 1.0f);
+    // On the new straight the rig heads along +x with its z pinned to the corner trigger's.
+    EXPECT_NEAR(run.At(end + 5, "Rig:rotation")[1].get<float>(), 90, 1e-3f);
+    for (int f : {end + 5, end + 100, 900}) EXPECT_NEAR(run.Z(f), 23, 1e-4f) << f;
+    EXPECT_NEAR(run.X(900) - run.X(end + 100), 3.0f * (800 - end) / 60, 1e-2f);
+
+    // The squad fired at the targets standing by the track, before and after the corner: each
+    // death adds a hundredth to the meter.
+    EXPECT_GT(sightings, 0);
+    EXPECT_NEAR(run.At(900, meter).get<float>(), 0.04f, 1e-5f);
+    for (const Json& line : run.logs) ADD_FAILURE() << "the track logged: " << line.dump();
+}
+
+TEST_F(RunnerScenario, PauseStopsTheGameAndResumeRunsItAtFullSpeedAgain) {
+    Json script = Json::array({Click(2, "StartButton"), Click(30, "PauseButton"), Click(60, "ResumeButton"),
+                               Click(90, "PauseButton"), Click(120, "ResumeButton")});
+    Outcome run = Play(script, 150, {kRig, kTimeScale, kHud, kPause, "time:time"});
+    for (int f : {32, 45, 59, 92, 119}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(run.At(f, kPause), true);
+        EXPECT_EQ(run.At(f, kHud), false);
+        EXPECT_EQ(run.At(f, kTimeScale), 0);
+    }
+    EXPECT_EQ(run.At(59, kRig), run.At(32, kRig)) << "nothing moves while paused";
+    EXPECT_EQ(run.At(59, "time:time"), run.At(32, "time:time"));
+    for (int f : {62, 89, 122, 150}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(run.At(f, kHud), true);
+        EXPECT_EQ(run.At(f, kPause), false);
+        EXPECT_EQ(run.At(f, kTimeScale), 1);
+    }
+    EXPECT_NEAR(run.Z(89) - run.Z(62), 27 * 0.05f, 1e-3f);
+}
+
+TEST_F(RunnerScenario, RestartAndRetryReloadTheLevelOntoItsMenu) {
+    // Restart from the pause page.
+    Outcome restart =
+        Play(Json::array({Click(2, "StartButton"), Click(30, "PauseButton"), Click(40, "RestartButton")}), 60,
+             {kMenu, kTimeScale, kStarted, kRig});
+    // The harness names only a change of scene; a reload shows in the fresh scene's state.
+    EXPECT_NE(restart.At(30, kRig), Json::array({0, 0, 0}));
+    EXPECT_EQ(restart.At(60, kMenu), true);
+    EXPECT_EQ(restart.At(60, kTimeScale), 0);
+    EXPECT_EQ(restart.At(60, kStarted), false);
+    EXPECT_EQ(restart.At(60, kRig), Json::array({0, 0, 0}));
+
+    // The leader's death ends the run on the lose page; retry reloads.
+    Json script = Json::array({Click(2, "StartButton"),
+                               {{"frame", 30}, {"call", "Leader:Follower.TakeDamage"}, {"args", {1}}},
+                               Click(50, "RetryButton")});
+    Outcome retry = Play(script, 70, {kLose, kTimeScale, kStarted, kMenu, kRig});
+    EXPECT_EQ(retry.At(31, kLose), true);
+    EXPECT_EQ(retry.At(31, kTimeScale), 0);
+    EXPECT_EQ(retry.At(31, kStarted), false);
+    EXPECT_EQ(retry.At(49, kLose), true);
+    EXPECT_EQ(retry.At(70, kMenu), true);
+    EXPECT_EQ(retry.At(70, kLose), false);
+    EXPECT_EQ(retry.At(70, kRig), Json::array({0, 0, 0}));
+}
+
+// A squad of nineteen through the corner, member by member: each keeps up with its formation point.
+TEST(RunnerSquad, EveryMemberKeepsItsPointThroughTheCorner) {
+    app::Host host;
+    app::HostOptions o;
+    o.contentDir = app::DefaultContentDir();
+    o.temporarySave = true;
+    std::string error;
+    ASSERT_TRUE(host.Init(o, error)) << error;
+    ASSERT_TRUE(host.StartScene("Level 1", error)) << error;
+    eng::World& world = host.world();
+    host.Step();
+    world.FindByName("StartButton")->Get<eng::Button>()->Click();
+    host.Step();
+    GameManager* game = GameManager::instance.Get();
+    ASSERT_NE(game, nullptr);
+    game->MultipleForces(6);  // a lone leader gains one
+    game->MultipleForces(6);  // one follower becomes six
+    game->MultipleForces(3);  // six become eighteen
+    const GameData* data = GameData::instance.Get();
+    ASSERT_EQ(data->allPlayers.size(), 19u);
+
+    float worst = 0;
+    for (int frame = 0; frame < 720; ++frame) {
+        host.Step();
+        if (frame < 30) continue;  // new members first run to their points
+        for (const auto& member : data->allPlayers) {
+            const Player_Base* p = member.Get();
+            ASSERT_NE(p, nullptr);
+            const eng::Entity* point = p->moveTarget.Get();
+            ASSERT_NE(point, nullptr);
+            eng::Vec3 at = p->transform().position();
+            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.z))
+                << p->entity().name() << " frame " << frame;
+            eng::Vec3 gap = point->transform().position() - at;
+            worst = std::max(worst, std::sqrt(gap.x * gap.x + gap.z * gap.z));
+        }
+    }
+    // The chase lags by speed / moveSpeed: under half a unit on the straight, a little more on the
+    // outer ring in the corner.
+    EXPECT_LT(worst, 1.0f) << "a member fell behind its point";
+    EXPECT_NEAR(world.FindByName("Rig")->transform().position().z, 23, 1e-4f)
+        << "the squad is past the corner";
+}
+
+}  // namespace
