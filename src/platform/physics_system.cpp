@@ -39,6 +39,14 @@ void PhysicsSystem::SwapRemove(std::vector<T*>& list, T& item) {
     list.pop_back();
 }
 
+// The latest change of t and its ancestors below (not including) `stop`; the scale of the
+// whole chain counts too, since it reshapes the collider.
+uint64_t PhysicsSystem::StampBelow(const Transform& t, const Transform& stop) {
+    uint64_t s = 0;
+    for (const Transform* x = &t; x && x != &stop; x = x->parent()) s = std::max(s, x->stamp());
+    return std::max(s, t.scaleChange());
+}
+
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     ConfigureLayers();
 }
@@ -81,8 +89,10 @@ void PhysicsSystem::Enable(Rigidbody& b) {
     b.listIndex_ = bodies_.size();
     bodies_.push_back(&b);
     // Colliders already in the world below this object now move with it.
-    for (Collider* c : colliders_)
-        if (c->attachedRigidbody() == &b) Attach(*c);
+    scratchColliders_.clear();
+    b.entity().GetAllInChildren<Collider>(scratchColliders_, true);
+    for (Collider* c : scratchColliders_)
+        if (c->id_ && c->attachedRigidbody() == &b) Attach(*c);
 }
 
 void PhysicsSystem::Disable(Rigidbody& b) {
@@ -93,8 +103,10 @@ void PhysicsSystem::Disable(Rigidbody& b) {
     b.id_ = {};
     SwapRemove(bodies_, b);
     // Colliders below may belong to a body further up now.
-    for (Collider* c : colliders_)
-        if (c->entity().transform().IsChildOf(b.transform()) && c->attachedRigidbody()) Attach(*c);
+    scratchColliders_.clear();
+    b.entity().GetAllInChildren<Collider>(scratchColliders_, true);
+    for (Collider* c : scratchColliders_)
+        if (c->id_ && c->attachedRigidbody()) Attach(*c);
 }
 
 void PhysicsSystem::Attach(Collider& c) {
@@ -201,9 +213,12 @@ void PhysicsSystem::Sync(bool force) {
             c->pushedShape_ = shape;
             physics_.SetShape(c->id_, shape);
         }
-        uint64_t stamp = c->transform().lastChange();
+        // A collider on a body moves with it; only a move relative to the body (or a new
+        // scale) is pushed, so the body's own pose is never set twice in one step.
+        Transform& t = c->transform();
+        Rigidbody* body = physics_.BodyOf(c->id_) ? c->attachedRigidbody() : nullptr;
+        uint64_t stamp = body ? StampBelow(t, body->transform()) : t.lastChange();
         if (stamp > c->pushedStamp_) {
-            Transform& t = c->transform();
             physics_.SetPose(c->id_, t.position(), t.rotation(), t.lossyScale());
             c->pushedStamp_ = stamp;
         }

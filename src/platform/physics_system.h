@@ -55,6 +55,7 @@ class PhysicsSystem : public WorldSystem {
     void Attach(Collider& c);
     void Dispatch();
     Collider* Resolve(ColliderId id) const;
+    static uint64_t StampBelow(const Transform& t, const Transform& stop);
     template <class T>
     static void SwapRemove(std::vector<T*>& list, T& item);
 
@@ -64,6 +65,7 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Rigidbody*> bodies_;
     std::vector<ContactEvent> events_;  // copied: dispatch may change the world
     std::vector<ColliderId> scratchIds_;
+    std::vector<Collider*> scratchColliders_;
     std::vector<Ref<Collider>> early_;  // joined before their enable step; checked after the start
     uint64_t syncedStamp_ = 0;
     uint64_t layersVersion_ = ~uint64_t(0);  // the world's layer settings last configured

@@ -306,13 +306,14 @@ void PhysicsWorld::Impl::RefreshCollider(ColliderRec& c) {
     }
 }
 
-void PhysicsWorld::Impl::UpdateSimulatedList() {
-    simulated.clear();
-    bodies.ForEach([this](const BodyRec& b) {
-        if (!b.kinematic) simulated.push_back(b.id);
-    });
-    std::sort(simulated.begin(), simulated.end(),
-              [this](BodyId x, BodyId y) { return B(x).creation < B(y).creation; });
+// Keeps `simulated` in creation order by placing or dropping one body, so a burst of new
+// bodies costs a binary search each instead of a sort of the whole list.
+void PhysicsWorld::Impl::UpdateSimulated(const BodyRec& b, bool member) {
+    auto at = std::lower_bound(simulated.begin(), simulated.end(), b.creation,
+                               [this](BodyId x, uint32_t creation) { return B(x).creation < creation; });
+    bool present = at != simulated.end() && *at == b.id;
+    if (member && !present) simulated.insert(at, b.id);
+    if (!member && present) simulated.erase(at);
 }
 
 void PhysicsWorld::Impl::SyncDynamicAttachments() {
@@ -540,7 +541,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     b.angularVelocity = ToBt(desc.angularVelocity);
     if (!b.kinematic) {
         w.RebuildDynamic(b);
-        w.UpdateSimulatedList();
+        w.UpdateSimulated(b, true);
     }
     return b.id;
 }
@@ -557,8 +558,8 @@ void PhysicsWorld::RemoveBody(BodyId id) {
         c->object.setWorldTransform(frame * c->localOffset);
         w.PlaceOwn(*c);
     }
+    if (wasSimulated) w.UpdateSimulated(b, false);
     w.bodies.Remove(id.slot);
-    if (wasSimulated) w.UpdateSimulatedList();
 }
 
 bool PhysicsWorld::Contains(BodyId id) const {
@@ -636,7 +637,7 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     w.RemoveDynamic(b);
     b.kinematic = kinematic;
     w.PlaceBodyColliders(b);
-    w.UpdateSimulatedList();
+    w.UpdateSimulated(b, !kinematic);
 }
 
 bool PhysicsWorld::IsKinematic(BodyId id) const {

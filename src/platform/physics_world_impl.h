@@ -175,7 +175,7 @@ struct PhysicsWorld::Impl final : physics::PairJudge {
     // Places every collider of a body after a change of kind or pose.
     void PlaceBodyColliders(BodyRec& b);
     void RefreshCollider(ColliderRec& c);
-    void UpdateSimulatedList();
+    void UpdateSimulated(const BodyRec& b, bool member);
     void SyncDynamicAttachments();
 
     // Stepping.

@@ -41,6 +41,13 @@ void Transform::SetLocalRotation(Quat q) {
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
     Touch();
+    scaleStamp_ = stamp_;
+}
+
+uint64_t Transform::scaleChange() const {
+    uint64_t s = scaleStamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->scaleStamp_);
+    return s;
 }
 
 Vec3 Transform::localEulerAngles() const {

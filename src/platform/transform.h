@@ -70,6 +70,9 @@ class Transform {
 
     // The latest change stamp of this transform or any ancestor.
     uint64_t lastChange() const;
+    // This transform's own latest change, and the latest scale change of it or any ancestor.
+    uint64_t stamp() const { return stamp_; }
+    uint64_t scaleChange() const;
     static uint64_t CurrentStamp();
 
   private:
@@ -83,6 +86,7 @@ class Transform {
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     uint64_t stamp_ = 0;
+    uint64_t scaleStamp_ = 0;
 };
 
 }  // namespace eng

@@ -60,6 +60,7 @@ void World::Link(Entity& e, Entity* parent) {
         roots_.push_back(&e);
     }
     e.transform_.Touch();
+    e.transform_.scaleStamp_ = e.transform_.stamp_;  // a new parent may change its lossy scale
 }
 
 void World::Unlink(Entity& e) {

@@ -122,6 +122,20 @@ TEST_F(PhysicsComponents, BodyFlagsSetByCodeReachThePhysicsWorld) {
     EXPECT_LT(box.transform().position().y, 2.5f);
 }
 
+TEST_F(PhysicsComponents, SimulatedBodyTurnedByCodeEveryFrameStaysFinite) {
+    // Squad members copy the rig's heading every frame on a corner.
+    Entity& member = Make("Member", Vec3(0));
+    member.Add<SphereCollider>();
+    member.Add<Rigidbody>().useGravity = false;
+    for (int i = 0; i < 120; ++i) {
+        member.transform().SetEulerAngles(Vec3(0, float(i), 0));
+        Step();
+        Vec3 p = member.transform().position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << "frame " << i;
+        ASSERT_NEAR(member.transform().eulerAngles().y, float(i), 0.01f) << "frame " << i;
+    }
+}
+
 TEST_F(PhysicsComponents, LayerSettingsAppliedAfterInstallStillCount) {
     world.layerNames[11] = "Squad";
     world.noInteraction = {{"Squad", "Squad"}};
