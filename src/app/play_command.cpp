@@ -1,5 +1,6 @@
 #include "app/play_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
@@ -40,19 +41,17 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         err << "error: " << error << "\n";
         return 2;
     }
-    out << "Playing '" << world.sceneName() << "' headless for " << o.seconds << " s of game time (seed "
-        << o.seed << ").\n";
-    double nextReport = 1;
-    // Game time may stand still (a paused menu): bound the run by real frames too.
-    uint64_t maxFrames = uint64_t(std::ceil(o.seconds / host.frameTime())) * 4 + 1;
-    for (uint64_t f = 0; f < maxFrames && world.time().time < o.seconds; ++f) {
+    out << "Playing '" << world.sceneName() << "' headless for " << o.seconds << " s (seed " << o.seed
+        << "); no player presses anything yet, so a menu waits.\n";
+    // One progress line per second of real time: game time may stand still on a menu.
+    uint64_t frames = uint64_t(std::ceil(o.seconds / host.frameTime()));
+    uint64_t perSecond = std::max<uint64_t>(1, uint64_t(std::llround(1.0 / host.frameTime())));
+    for (uint64_t f = 1; f <= frames; ++f) {
         world.input().BeginFrame();
         host.Step();
-        if (world.time().time + 1e-9 >= nextReport) {
-            out << std::fixed << std::setprecision(2) << "[" << world.time().time << "s] scene '"
-                << world.sceneName() << "', " << world.entityCount() << " objects\n";
-            nextReport += 1;
-        }
+        if (f % perSecond == 0)
+            out << std::fixed << std::setprecision(2) << "[" << world.time().time << "s] scene '" << world.sceneName()
+                << "', time scale " << world.time().timeScale << ", " << world.entityCount() << " objects\n";
         if (world.quitRequested()) break;
     }
     out << "Finished: " << std::fixed << std::setprecision(2) << world.time().time << " s of game time in "

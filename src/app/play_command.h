@@ -1,6 +1,6 @@
 #pragma once
-// `squadrun play`: plays the start scene. Headless, it prints one progress line per second
-// of game time and whatever the game logs.
+// `squadrun play`: plays the start scene headless, printing one progress line per second of
+// real time and whatever the game logs.
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
