@@ -37,10 +37,10 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<Watch> watches;
-    for (const std::string& spec : o.watches) {
+    for (const std::string& text : o.watches) {
         Watch w;
         std::string error;
-        if (!ParseWatch(spec, w, error)) {
+        if (!ParseWatch(text, w, error)) {
             err << "error: " << error << "\n";
             return 2;
         }
@@ -121,10 +121,10 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
             OrderedJson unreadable = OrderedJson::object();
             for (Watch& w : watches) {
                 std::string reason;
-                values[w.spec] = ReadWatch(world, host.loader().ids(), w, reason);
+                values[w.text] = ReadWatch(world, host.loader().ids(), w, reason);
                 if (!reason.empty() && !w.reportedUnreadable) {
                     w.reportedUnreadable = true;
-                    unreadable[w.spec] = reason;
+                    unreadable[w.text] = reason;
                 }
             }
             line["watch"] = values;

@@ -16,25 +16,25 @@ OrderedJson Ordered(const eng::Json& j) {
 
 }  // namespace
 
-bool ParseWatch(const std::string& spec, Watch& out, std::string& error) {
-    size_t colon = spec.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) {
-        error = "watch '" + spec + "': expected OBJECT:FIELD";
+bool ParseWatch(const std::string& text, Watch& out, std::string& error) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+        error = "watch '" + text + "': expected OBJECT:FIELD";
         return false;
     }
     Watch w;
-    w.spec = spec;
-    w.object = spec.substr(0, colon);
-    std::string field = spec.substr(colon + 1);
+    w.text = text;
+    w.object = text.substr(0, colon);
+    std::string field = text.substr(colon + 1);
     if (w.object == "time" || w.object == "scene") {
         static const char* builtins[] = {"time:timeScale", "time:frameCount", "time:time", "scene:name"};
         for (const char* b : builtins)
-            if (spec == b) {
+            if (text == b) {
                 w.kind = Watch::Kind::Builtin;
                 out = w;
                 return true;
             }
-        error = "watch '" + spec +
+        error = "watch '" + text +
                 "': unknown built-in value (time:timeScale, time:frameCount, time:time, scene:name)";
         return false;
     }
@@ -50,7 +50,7 @@ bool ParseWatch(const std::string& spec, Watch& out, std::string& error) {
         }
     size_t dot = field.find('.');
     if (dot == std::string::npos) {
-        error = "watch '" + spec + "': unknown field '" + field +
+        error = "watch '" + text + "': unknown field '" + field +
                 "' (position, localPosition, rotation, localRotation, localScale, active or Type.field)";
         return false;
     }
@@ -58,7 +58,7 @@ bool ParseWatch(const std::string& spec, Watch& out, std::string& error) {
     std::string rest = field.substr(dot + 1);
     w.type = eng::Types().Find(typeName);
     if (!w.type) {
-        error = "watch '" + spec + "': unknown component type '" + typeName + "'";
+        error = "watch '" + text + "': unknown component type '" + typeName + "'";
         return false;
     }
     if (rest.size() > 6 && rest.compare(rest.size() - 6, 6, ".count") == 0) {
@@ -66,13 +66,13 @@ bool ParseWatch(const std::string& spec, Watch& out, std::string& error) {
         rest.resize(rest.size() - 6);
     } else if (size_t open = rest.find('['); open != std::string::npos) {
         if (rest.back() != ']' || open + 2 > rest.size() - 1) {
-            error = "watch '" + spec + "': expected Type.field[index]";
+            error = "watch '" + text + "': expected Type.field[index]";
             return false;
         }
         std::string digits = rest.substr(open + 1, rest.size() - open - 2);
         if (digits.empty() || digits.size() > 9 ||
             digits.find_first_not_of("0123456789") != std::string::npos) {
-            error = "watch '" + spec + "': the index must be a whole number";
+            error = "watch '" + text + "': the index must be a whole number";
             return false;
         }
         w.part = Watch::Part::Element;
@@ -81,11 +81,11 @@ bool ParseWatch(const std::string& spec, Watch& out, std::string& error) {
     }
     w.field = w.type->FindField(rest);
     if (!w.field) {
-        error = "watch '" + spec + "': " + typeName + " has no field '" + rest + "'";
+        error = "watch '" + text + "': " + typeName + " has no field '" + rest + "'";
         return false;
     }
     if (w.part != Watch::Part::Whole && !w.field->count) {
-        error = "watch '" + spec + "': " + typeName + "." + rest + " is not a list";
+        error = "watch '" + text + "': " + typeName + "." + rest + " is not a list";
         return false;
     }
     out = w;
@@ -96,9 +96,9 @@ OrderedJson ReadWatch(eng::World& world, const std::map<std::string, eng::Entity
                       std::string& reason) {
     if (w.kind == Watch::Kind::Builtin) {
         const eng::Time& t = world.time();
-        if (w.spec == "time:timeScale") return Ordered(FieldTraits<float>::Write(t.timeScale));
-        if (w.spec == "time:frameCount") return t.frameCount;
-        if (w.spec == "time:time") return Ordered(FieldTraits<float>::Write(float(t.time)));
+        if (w.text == "time:timeScale") return Ordered(FieldTraits<float>::Write(t.timeScale));
+        if (w.text == "time:frameCount") return t.frameCount;
+        if (w.text == "time:time") return Ordered(FieldTraits<float>::Write(float(t.time)));
         return world.sceneName();
     }
     eng::Entity* e = LookupObject(world, ids, w.object);

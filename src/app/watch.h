@@ -21,7 +21,7 @@ namespace app {
 struct Watch {
     enum class Kind { Builtin, Position, LocalPosition, Rotation, LocalRotation, LocalScale, Active, Field };
     enum class Part { Whole, Element, Count };
-    std::string spec;
+    std::string text;
     std::string object;
     Kind kind = Kind::Field;
     const eng::TypeInfo* type = nullptr;
@@ -32,7 +32,7 @@ struct Watch {
 };
 
 // Parses one watch; false with a reason for a malformed one or an unknown type or field.
-bool ParseWatch(const std::string& spec, Watch& out, std::string& error);
+bool ParseWatch(const std::string& text, Watch& out, std::string& error);
 
 // Reads a watch; null with a reason when the object, component or element is not there.
 nlohmann::ordered_json ReadWatch(eng::World& world, const std::map<std::string, eng::EntityRef>& ids,

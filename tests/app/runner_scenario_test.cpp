@@ -41,7 +41,7 @@ struct Outcome {
     std::vector<Json> logs;
     Json end;
 
-    const Json& At(int frame, const std::string& spec) const { return watch.at(frame).at(spec); }
+    const Json& At(int frame, const std::string& key) const { return watch.at(frame).at(key); }
     float X(int frame) const { return At(frame, kRig)[0].get<float>(); }
     float Z(int frame) const { return At(frame, kRig)[2].get<float>(); }
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-using sandbox_test::GridSpec;
+using sandbox_test::GridSetup;
 using sandbox_test::SandboxWorld;
 
 // The reference lookup: the first cell, columns outer and rows inner, whose cut centre
@@ -108,20 +108,20 @@ TEST(GridCells, OnlyCollidersOnTheUnwalkableLayerBlockCells) {
 TEST(GridLookup, FindsTheSameCellAsTheScanInConstantTime) {
     // Grids whose cut centres are distinct, and ones where neighbouring cells share a key
     // (centres -0.5 and 0.5 both cut to 0; cells smaller than a unit).
-    const GridSpec specs[] = {
+    const GridSetup setups[] = {
         {eng::Vec3(5, 0, 5), eng::Vec2(10, 10), 0.5f},     // centres 0.5 .. 9.5: distinct keys
         {eng::Vec3(0), eng::Vec2(10, 10), 0.5f},           // -4.5 .. 4.5: -0.5 and 0.5 share 0
         {eng::Vec3(0.3f, 0, -7), eng::Vec2(6, 8), 0.25f},  // quarter cells: many share a key
         {eng::Vec3(-20, 1, 13), eng::Vec2(12, 6), 1.5f},   // large cells away from the origin
     };
-    for (const GridSpec& spec : specs) {
+    for (const GridSetup& setup : setups) {
         SandboxWorld w;
-        Grid& grid = w.AddGrid(spec);
-        const float half = std::max(spec.size.x, spec.size.y) / 2 + 2;
+        Grid& grid = w.AddGrid(setup);
+        const float half = std::max(setup.size.x, setup.size.y) / 2 + 2;
         int found = 0;
         for (float dx = -half; dx <= half; dx += 0.37f) {
             for (float dz = -half; dz <= half; dz += 0.41f) {
-                const eng::Vec3 p(spec.position.x + dx, 7, spec.position.z + dz);
+                const eng::Vec3 p(setup.position.x + dx, 7, setup.position.z + dz);
                 Node* expected = ScanLookup(grid, p);
                 ASSERT_EQ(grid.NodeFromWorldPoint(p), expected) << "point " << p.x << ", " << p.z;
                 if (expected) found++;

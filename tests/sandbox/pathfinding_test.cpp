@@ -14,7 +14,7 @@
 
 namespace {
 
-using sandbox_test::GridSpec;
+using sandbox_test::GridSetup;
 using sandbox_test::Paint;
 using sandbox_test::SandboxWorld;
 

@@ -16,7 +16,7 @@ namespace sandbox_test {
 inline constexpr int kUnwalkableLayer = 10;
 inline constexpr double kFrame = 1.0 / 60;
 
-struct GridSpec {
+struct GridSetup {
     eng::Vec3 position{0};
     eng::Vec2 size{10, 10};
     float nodeRadius = 0.5f;
@@ -39,14 +39,14 @@ class SandboxWorld {
     }
 
     // The grid object; its creation steps run once its values are set.
-    Grid& AddGrid(const GridSpec& spec = {}) {
+    Grid& AddGrid(const GridSetup& setup = {}) {
         eng::Entity& holder = world.Create("A*");
         holder.SetTag("A*");
         holder.SetActive(false);
-        holder.transform().SetPosition(spec.position);
+        holder.transform().SetPosition(setup.position);
         Grid& grid = holder.Add<Grid>();
-        grid.gridWorldSize = spec.size;
-        grid.nodeRadius = spec.nodeRadius;
+        grid.gridWorldSize = setup.size;
+        grid.nodeRadius = setup.nodeRadius;
         grid.unwalkableMask = eng::LayerMask{1u << kUnwalkableLayer};
         holder.Add<Pathfinding>();
         holder.Add<PathRequestManager>();
