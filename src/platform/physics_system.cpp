@@ -216,7 +216,7 @@ void PhysicsSystem::Sync(bool force) {
         // A collider on a body moves with it; only a move relative to the body (or a new
         // scale) is pushed, so the body's own pose is never set twice in one step.
         Transform& t = c->transform();
-        Rigidbody* body = physics_.BodyOf(c->id_) ? c->attachedRigidbody() : nullptr;
+        Rigidbody* body = BodyOf(*c);
         uint64_t stamp = body ? StampBelow(t, body->transform()) : t.lastChange();
         if (stamp > c->pushedStamp_) {
             physics_.SetPose(c->id_, t.position(), t.rotation(), t.lossyScale());
@@ -240,6 +240,12 @@ void PhysicsSystem::PhysicsStep(float dt) {
     Dispatch();
 }
 
+Rigidbody* PhysicsSystem::BodyOf(const Collider& c) const {
+    BodyId body = c.id_ ? physics_.BodyOf(c.id_) : BodyId{};
+    return body ? static_cast<Rigidbody*>(ComponentTable().Get(Unpack(physics_.BodyUserValue(body))))
+                : nullptr;
+}
+
 Collider* PhysicsSystem::Resolve(ColliderId id) const {
     if (!physics_.Contains(id)) return nullptr;
     return static_cast<Collider*>(ComponentTable().Get(Unpack(physics_.UserValue(id))));
@@ -256,7 +262,7 @@ void PhysicsSystem::Dispatch() {
         // Each side: the collider's object, then its body's object when that is another.
         auto sides = [&](Collider& self, Collider& other, auto&& fn) {
             Entity* own = &self.entity();
-            Rigidbody* body = self.attachedRigidbody();
+            Rigidbody* body = BodyOf(self);
             Entity* bodyObject = body ? &body->entity() : nullptr;
             fn(own, other);
             if (bodyObject && bodyObject != own && ra && rb) fn(bodyObject, other);
@@ -283,7 +289,7 @@ void PhysicsSystem::Dispatch() {
             }
             case ContactKind::CollisionEnter: {
                 auto call = [&](Entity* e, Collider& other, Vec3 normal) {
-                    Collision info{&other, other.attachedRigidbody(), &other.entity(), ev.point, normal};
+                    Collision info{&other, BodyOf(other), &other.entity(), ev.point, normal};
                     Tell(e, [&](Component& c) { c.OnCollisionEnter(info); });
                 };
                 sides(*a, *b, [&](Entity* e, Collider& o) { call(e, o, ev.normal); });

@@ -55,6 +55,8 @@ class PhysicsSystem : public WorldSystem {
     void Attach(Collider& c);
     void Dispatch();
     Collider* Resolve(ColliderId id) const;
+    // The body the physics world moves this collider with: O(1), unlike walking the parents.
+    Rigidbody* BodyOf(const Collider& c) const;
     static uint64_t StampBelow(const Transform& t, const Transform& stop);
     template <class T>
     static void SwapRemove(std::vector<T*>& list, T& item);
