@@ -152,7 +152,6 @@ class World {
 
     std::vector<std::unique_ptr<Entity>> entities_;   // every live entity, unordered (swap-removed)
     std::vector<std::unique_ptr<Entity>> graveyard_;  // destroyed this frame, freed after compaction
-    std::vector<Entity*> scratchOn_, scratchOff_;
     std::vector<Entity*> roots_;
     std::vector<Entity*> templates_;
 
