@@ -11,7 +11,7 @@ using eng::FieldTraits;
 using eng::Vec3;
 
 OrderedJson Ordered(const eng::Json& j) {
-    return OrderedJson::parse(j.dump());
+    return OrderedJson(j);  // converts between the two JSON flavours without text
 }
 
 }  // namespace
