@@ -1,6 +1,7 @@
 #include "platform/analytics.h"
 
 #include "platform/log.h"
+#include "platform/utc_time.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,12 +17,7 @@ namespace eng {
 namespace {
 
 std::string UtcNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buf;
+    return UtcTime("%Y-%m-%dT%H:%M:%SZ");
 }
 
 // Appends the whole line with one write on an O_APPEND file, so lines from two processes never

@@ -1,6 +1,7 @@
 #include "platform/save_file.h"
 
 #include "platform/log.h"
+#include "platform/utc_time.h"
 
 #include <sqlite3.h>
 
@@ -71,12 +72,7 @@ std::string WithArticle(SaveType type) {
 }
 
 std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
-    return buf;
+    return UtcTime("%Y%m%dT%H%M%SZ");
 }
 
 // Renames without ever replacing an existing file.
