@@ -3,10 +3,18 @@
 #include "camera/camera_controller.h"
 #include "camera/camera_manager.h"
 #include "camera/camera_shake.h"
+#include "enemies/dynamic_spawn_point.h"
+#include "enemies/dynamic_spawner.h"
 #include "enemies/enemy_list.h"
 #include "enemies/enemy_sight.h"
+#include "enemies/enemy_spawner.h"
+#include "enemies/invation_data.h"
 #include "enemies/normal_enemy.h"
 #include "enemies/skinned_mesh_renderer.h"
+#include "enemies/spawn_manager.h"
+#include "enemies/static_spawn_point.h"
+#include "enemies/titan_enemy.h"
+#include "enemies/trigger_dynamic_spawn.h"
 #include "flow/anim_curves.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
@@ -16,7 +24,15 @@
 #include "flow/save_or_load_manager.h"
 #include "flow/shoot_for_cpi_video.h"
 #include "platform/reflect.h"
+#include "powers/hell_blade.h"
+#include "powers/hell_blade_launcher.h"
+#include "powers/missile.h"
+#include "powers/missile_launcher.h"
 #include "powers/super_power_slider.h"
+#include "powers/timber.h"
+#include "powers/timber_launcher.h"
+#include "powers/weight_drop.h"
+#include "powers/weight_drop_launcher.h"
 #include "sandbox/build_button.h"
 #include "sandbox/building_placement.h"
 #include "sandbox/dynamic_obstacle.h"
@@ -36,6 +52,26 @@
 #include "squad/rotate_in_turn.h"
 #include "squad/slide.h"
 #include "squad/turn.h"
+#include "track/angle_rotate.h"
+#include "track/bomb_trigger.h"
+#include "track/bumper.h"
+#include "track/end_point.h"
+#include "track/enemy_turn.h"
+#include "track/explosion.h"
+#include "track/grand_piano.h"
+#include "track/hostage.h"
+#include "track/jump.h"
+#include "track/parkour.h"
+#include "track/piano_trigger.h"
+#include "track/rotate.h"
+#include "track/shield_upgrade.h"
+#include "track/speed_modifier_collider.h"
+#include "track/squash.h"
+#include "track/target_modifier_collider.h"
+#include "track/titan_turn.h"
+#include "track/translate.h"
+#include "track/trap.h"
+#include "track/upgrade_gate.h"
 #include "ui/animation_controller.h"
 #include "ui/hud_page.h"
 #include "ui/loading_page.h"
@@ -61,10 +97,18 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<CameraManager>();
     registry.Register<CameraShake>();
     // enemies
+    registry.Register<Dynamic_Spawner>();
+    registry.Register<DynamicSpawnPoint>();
+    registry.Register<Enemy_Spawner>();
     registry.Register<EnemyList>();
     registry.Register<EnemySight>();
+    registry.Register<InvationData>();
     registry.Register<Normal_Enemy>();
     registry.Register<SkinnedMeshRenderer>();
+    registry.Register<SpawnManager>();
+    registry.Register<StaticSpawnPoint>();
+    registry.Register<Titan_Enemy>();
+    registry.Register<TriggerDynamicSpawn>();
     // flow
     registry.Register<AnimCurves>();
     registry.Register<Extensions>();
@@ -76,7 +120,15 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<ShootForCPIVideo>();
     registry.Register<TestCompression>();
     // powers
+    registry.Register<HellBlade>();
+    registry.Register<HellBladeLauncher>();
+    registry.Register<Missile>();
+    registry.Register<MissileLauncher>();
     registry.Register<SuperPower_Slider>();
+    registry.Register<Timber>();
+    registry.Register<TimberLauncher>();
+    registry.Register<WeightDrop>();
+    registry.Register<WeightDropLauncher>();
     // squad
     registry.Register<AnimationManager>();
     registry.Register<Follower>();
@@ -86,6 +138,27 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<RotateInTurn>();
     registry.Register<Slide>();
     registry.Register<Turn>();
+    // track
+    registry.Register<AngleRotate>();
+    registry.Register<BombTrigger>();
+    registry.Register<Bumper>();
+    registry.Register<EndPoint>();
+    registry.Register<EnemyTurn>();
+    registry.Register<Explosion>();
+    registry.Register<GrandPiano>();
+    registry.Register<Hostage>();
+    registry.Register<Jump>();
+    registry.Register<Parkour>();
+    registry.Register<PianoTrigger>();
+    registry.Register<Rotate>();
+    registry.Register<ShieldUpgrade>();
+    registry.Register<SpeedModifierCollider>();
+    registry.Register<Squash>();
+    registry.Register<TargetModifierCollider>();
+    registry.Register<TitanTurn>();
+    registry.Register<Translate>();
+    registry.Register<Trap>();
+    registry.Register<UpgradeGate>();
     // ui
     registry.Register<AnimationController>();
     registry.Register<HUDPage>();

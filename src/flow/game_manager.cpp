@@ -15,6 +15,10 @@
 #include "platform/tween.h"
 #include "platform/virtual_camera.h"
 #include "platform/world.h"
+#include "powers/hell_blade_launcher.h"
+#include "powers/missile_launcher.h"
+#include "powers/timber_launcher.h"
+#include "powers/weight_drop_launcher.h"
 #include "squad/animation_manager.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"
@@ -102,6 +106,13 @@ void GameManager::OnCreate() {
     objectPooler = FindInScene<ObjectPooler>(world());
     FindLaunchers();
     enemySight = FindInScene<EnemySight>(world());
+}
+
+void GameManager::FindLaunchers() {
+    weightLauncher = FindInScene<WeightDropLauncher>(world());
+    missileLauncher = FindInScene<MissileLauncher>(world());
+    hellBladeLauncher = FindInScene<HellBladeLauncher>(world());
+    timberLauncher = FindInScene<TimberLauncher>(world());
 }
 
 void GameManager::InitGame() {

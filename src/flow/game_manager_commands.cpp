@@ -6,7 +6,11 @@
 #include "platform/camera.h"
 #include "platform/physics_system.h"
 #include "platform/world.h"
+#include "powers/hell_blade_launcher.h"
+#include "powers/missile_launcher.h"
 #include "powers/super_power_slider.h"
+#include "powers/timber_launcher.h"
+#include "powers/weight_drop_launcher.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"
 #include "ui/hud_page.h"
@@ -173,14 +177,18 @@ eng::Vec3 GameManager::AimPoint() {
     return eng::Vec3(0);
 }
 
-// The strike launchers are not in the game yet: none is found, and a launch with no launcher does
-// nothing, so the dispatch above still runs its time-scale and hint steps.
-void GameManager::FindLaunchers() {}
+void GameManager::LaunchWeightAt(eng::Vec3 target) {
+    if (WeightDropLauncher* launcher = weightLauncher.Get()) launcher->LaunchWeight(target);
+}
 
-void GameManager::LaunchWeightAt(eng::Vec3) {}
+void GameManager::LaunchMissileAt(eng::Vec3 target) {
+    if (MissileLauncher* launcher = missileLauncher.Get()) launcher->LaunchMissile(target);
+}
 
-void GameManager::LaunchMissileAt(eng::Vec3) {}
+void GameManager::LaunchHellBlade() {
+    if (HellBladeLauncher* launcher = hellBladeLauncher.Get()) launcher->LaunchHellBlade();
+}
 
-void GameManager::LaunchHellBlade() {}
-
-void GameManager::LaunchTimber() {}
+void GameManager::LaunchTimber() {
+    if (TimberLauncher* launcher = timberLauncher.Get()) launcher->LaunchTimber();
+}

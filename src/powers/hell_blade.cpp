@@ -1,0 +1,36 @@
+#include "powers/hell_blade.h"
+
+#include "enemies/enemy_base.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+#include "powers/strike_support.h"
+
+void HellBlade::Describe(eng::TypeBuilder<HellBlade>& t) {
+    t.Field("speedFactor", &HellBlade::speedFactor);
+    t.Field("destroyTime", &HellBlade::destroyTime);
+    t.Field("deactivateSlowMoFrames", &HellBlade::deactivateSlowMoFrames);
+    t.Field("currentSlowMoFrame", &HellBlade::currentSlowMoFrame);
+}
+
+void HellBlade::OnCreate() {
+    rb = entity().Get<eng::Rigidbody>();
+}
+
+void HellBlade::OnFrame() {
+    const eng::Time& clock = world().time();
+    if (strikes::CountDownSlowMo(currentSlowMoFrame, clock.frameCount)) strikes::SetTimescale(1, 0.25f);
+    destroyTime -= clock.deltaTime;
+    if (destroyTime < 0) {
+        // Unlike the log, the blade leaves the time scale alone as it goes.
+        world().Destroy(entity());
+        return;
+    }
+    strikes::Sweep(transform(), speedFactor, clock.deltaTime);
+}
+
+void HellBlade::OnTriggerEnter(eng::Collider& other) {
+    Enemy_Base* enemy = strikes::EnemyOf(other);
+    if (!enemy) return;
+    strikes::StrikeEnemy(*enemy);
+    currentSlowMoFrame = deactivateSlowMoFrames;
+}

@@ -1,0 +1,17 @@
+#include "powers/hell_blade_launcher.h"
+
+#include "platform/world.h"
+#include "powers/hell_blade.h"
+#include "powers/sweep_launch.h"
+
+void HellBladeLauncher::Describe(eng::TypeBuilder<HellBladeLauncher>& t) {
+    t.Field("hellBladePrefab", &HellBladeLauncher::hellBladePrefab);
+    t.Method("LaunchHellBlade", &HellBladeLauncher::LaunchHellBlade);
+}
+
+HellBlade* HellBladeLauncher::LaunchHellBlade() {
+    const HellBlade* prefab = hellBladePrefab.Get();
+    if (!prefab) return nullptr;
+    eng::Entity* blade = strikes::LaunchAhead(world(), prefab->entity(), 10, 0);
+    return blade ? blade->Get<HellBlade>() : nullptr;
+}

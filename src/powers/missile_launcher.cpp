@@ -1,0 +1,27 @@
+#include "powers/missile_launcher.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/mathx.h"
+#include "platform/transform.h"
+#include "platform/world.h"
+#include "powers/missile.h"
+#include "powers/strike_support.h"
+
+void MissileLauncher::Describe(eng::TypeBuilder<MissileLauncher>& t) {
+    t.Field("missilePrefab", &MissileLauncher::missilePrefab);
+    t.Method("LaunchMissile", &MissileLauncher::LaunchMissile);
+}
+
+Missile* MissileLauncher::LaunchMissile(eng::Vec3 targetPos) {
+    const Missile* prefab = missilePrefab.Get();
+    const eng::Entity* leader = strikes::LeaderRig();
+    if (!prefab || !leader) return nullptr;
+    const eng::Entity& source = prefab->entity();
+    const eng::Vec3 from = leader->transform().position() + eng::Vec3(0, 10, 0);
+    const eng::Vec3 aim = targetPos - from;
+    // Aimed at its own start it has no direction and keeps its template's facing.
+    const eng::Quat facing =
+        glm::length(aim) > 1e-5f ? eng::LookRotation(aim) : source.transform().rotation();
+    return world().Copy(source, from, facing).Get<Missile>();
+}

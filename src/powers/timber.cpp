@@ -1,0 +1,53 @@
+#include "powers/timber.h"
+
+#include "enemies/enemy_base.h"
+#include "flow/game_manager.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+#include "powers/strike_support.h"
+
+void Timber::Describe(eng::TypeBuilder<Timber>& t) {
+    t.Field("mesh", &Timber::mesh);
+    t.Field("speedFactor", &Timber::speedFactor);
+    t.Field("destroyTime", &Timber::destroyTime);
+    t.Field("deactivateSlowMoFrames", &Timber::deactivateSlowMoFrames);
+    t.Field("currentSlowMoFrame", &Timber::currentSlowMoFrame);
+    t.Field("killAmount", &Timber::killAmount);
+    t.Field("killCount", &Timber::killCount);
+    t.Field("slowMotionStart", &Timber::slowMotionStart);
+}
+
+void Timber::OnCreate() {
+    rb = entity().Get<eng::Rigidbody>();
+}
+
+void Timber::OnFrame() {
+    const eng::Time& clock = world().time();
+    if (strikes::CountDownSlowMo(currentSlowMoFrame, clock.frameCount))
+        if (GameManager* game = GameManager::instance.Get()) game->DeactiveHellBladeSuperPower();
+    destroyTime -= clock.deltaTime;
+    if (destroyTime < 0) {
+        strikes::SetTimescale(1, 0.1f);
+        world().Destroy(entity());
+        return;
+    }
+    strikes::Sweep(transform(), speedFactor, clock.deltaTime);
+}
+
+void Timber::OnTriggerEnter(eng::Collider& other) {
+    // Past the limit, any contact ends the log on the next frame.
+    if (killCount > killAmount) {
+        destroyTime = 0;
+        currentSlowMoFrame = 0;
+        return;
+    }
+    Enemy_Base* enemy = strikes::EnemyOf(other);
+    if (!enemy) return;
+    strikes::StrikeEnemy(*enemy);
+    currentSlowMoFrame = deactivateSlowMoFrames;
+    ++killCount;
+    if (slowMotionStart) {
+        strikes::SetTimescale(0.05f, 0.1f);
+        slowMotionStart = false;
+    }
+}

@@ -1,0 +1,48 @@
+#include "powers/weight_drop.h"
+
+#include "enemies/enemy_base.h"
+#include "platform/collider.h"
+#include "platform/feedback_player.h"
+#include "platform/random.h"
+#include "platform/world.h"
+
+void WeightDrop::Describe(eng::TypeBuilder<WeightDrop>& t) {
+    t.Field("time", &WeightDrop::time);
+    t.Field("collided", &WeightDrop::collided);
+    t.Field("canKill", &WeightDrop::canKill);
+    t.Field("cracks", &WeightDrop::cracks);
+}
+
+void WeightDrop::OnCreate() {
+    for (const eng::EntityRef& crack : cracks)
+        if (eng::Entity* c = crack.Get()) c->SetActive(false);
+}
+
+void WeightDrop::OnFirstFrame() {
+    rb = entity().Get<eng::Rigidbody>();
+}
+
+void WeightDrop::OnFrame() {
+    // Until the first enemy contact `time` is the largest float and the window does not run.
+    time -= world().time().deltaTime;
+    if (time < 0) canKill = false;
+}
+
+void WeightDrop::OnCollisionEnter(const eng::Collision& collision) {
+    if (!canKill || !collision.gameObject) return;
+    eng::Entity& other = *collision.gameObject;
+    Enemy_Base* enemy = other.Get<Enemy_Base>();
+    if (!enemy && collision.rigidbody) enemy = collision.rigidbody->entity().Get<Enemy_Base>();
+    if (enemy) {
+        if (eng::FeedbackPlayer* hit = enemy->entity().Get<eng::FeedbackPlayer>()) hit->PlayFeedbacks();
+        enemy->TakeDamage(enemy->InitHealth());
+        if (!collided) {
+            time = 0.7f;
+            collided = true;
+        }
+    }
+    if (other.CompareTag("Floor") && !cracks.empty()) {
+        const int pick = eng::Rng().Range(0, static_cast<int>(cracks.size()));
+        if (eng::Entity* crack = cracks[pick].Get()) crack->SetActive(true);
+    }
+}
