@@ -1,0 +1,293 @@
+// The runner's fight at scale: a squad of 400 running along the track, 800 live enemies chasing it
+// and about 2,000 of the squad's bullets in flight, for 600 frames. Everything is the game's own:
+// the soldiers, guns, bullets and enemies of content/templates, the formation, the pools, the sight
+// volume on the rig and the menu's start button. Enemies come from their pool ahead of the squad,
+// as the spawners place them, as fast as they die, so the count holds. The same fight is run at a
+// quarter, a half, once and twice the three counts, to show how the cost grows.
+//
+// Counters: ms per frame (mean over the 600 frames), the counts actually seen per frame (members,
+// live enemies, bullets in flight), shots and kills per frame, and heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "app/host.h"
+#include "enemies/enemy_base.h"
+#include "flow/game_data.h"
+#include "flow/game_manager.h"
+#include "flow/object_pooler.h"
+#include "platform/log.h"
+#include "platform/ui_button.h"
+#include "platform/world.h"
+#include "squad/formation.h"
+
+// --- Allocation counting
+
+namespace {
+uint64_t gAllocations = 0;
+
+void* CountedAlloc(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+    ++gAllocations;
+    std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++gAllocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    ++gAllocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr int kWarmFrames = 180;  // the squad settles, the first enemies come into range
+constexpr int kSquad = 400, kEnemies = 800, kBullets = 2000;
+constexpr float kFireRate = 0.25f;
+constexpr const char* kEnemyTag = "Enemy";
+constexpr const char* kBulletTag = "Bullet";
+
+// The fight's level: the game's managers, UI, rig, soldiers and bullets from content/templates, with
+// soldiers that outlast the fight (so the squad keeps its size), a sight volume wide enough for the
+// whole horde, and pools sized for the counts. Placeholders: @SQUAD@, @BULLETS@, @ENEMIES@.
+const char* kLevel = R"JSON({
+  "include": [ "templates/runner-managers.json", "templates/runner-ui.json", "templates/rig.json",
+               "templates/soldiers.json", "templates/bullets.json", "templates/targets.json" ],
+  "templates": {
+    "FightRig": { "template": "PlayerRig",
+      "override": { "EnemySight/BoxCollider.size": [60, 4, 70], "EnemySight/BoxCollider.center": [0, 1, 25] } },
+    "FightFollower": { "template": "FollowerSoldier",
+      "override": { "Follower.maxHealth": 1000000, "Follower.acitveGun": "Uzi" } },
+    "FightLeader": { "template": "FightFollower", "name": "Leader", "override": { "Follower.isLeader": true } },
+    "FightEnemy": { "template": "TargetEnemy",
+      "override": { "Normal_Enemy.maxHealth": 20, "Normal_Enemy.enemySpeed": 4, "Normal_Enemy.explodeTime": 1 } }
+  },
+  "objects": [
+    { "template": "SaveStore" },
+    { "template": "Registry" },
+    { "template": "Curves" },
+    { "template": "UIAnimations" },
+    { "template": "RunnerUI" },
+    { "template": "Cameras" },
+    { "template": "SquadFormation", "override": {
+        "Formation.leaderPrefab": { "template": "FightLeader" }, "Formation.followerPrefab": { "template": "FightFollower" } } },
+    { "id": "gm", "template": "Game", "override": {
+        "GameManager.leaderPrefab": { "template": "FightRig" }, "GameManager.enemyParent": { "ref": "enemies" } } },
+    { "name": "ObjectPooler", "components": [ { "type": "ObjectPooler", "pools": [
+        { "tag": "Follower", "prefab": { "template": "FightFollower" }, "size": @SQUAD@ },
+        { "tag": "Bullet", "prefab": { "template": "Bullet" }, "size": @BULLETS@ },
+        { "tag": "Enemy", "prefab": { "template": "FightEnemy" }, "size": @ENEMIES@ } ] } ] },
+    { "template": "MainCamera" },
+    { "id": "enemies", "name": "Enemies" }
+  ]
+})JSON";
+
+void Replace(std::string& text, const std::string& key, int value) {
+    text.replace(text.find(key), key.size(), std::to_string(value));
+}
+
+// A random float in [lo, hi) from the bench's own sequence, so the game's random source is left to
+// the game.
+struct Lcg {
+    uint64_t s = 12345;
+    float Range(float lo, float hi) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * static_cast<float>(s >> 40) / static_cast<float>(1ull << 24);
+    }
+};
+
+struct Fight {
+    app::Host host;
+    eng::LogCapture quiet;  // the pools warn if a tag runs dry; counted below, not printed
+    int squad, enemies, bullets;
+    GameManager* gm = nullptr;
+    ObjectPooler* pools = nullptr;
+    GameData* data = nullptr;
+    Lcg rng;
+    int liveEnemies = 0;
+    int64_t spawned = 0;
+
+    explicit Fight(double scale)
+        : squad(static_cast<int>(kSquad * scale)),
+          enemies(static_cast<int>(kEnemies * scale)),
+          bullets(static_cast<int>(kBullets * scale)) {}
+
+    bool Start(std::string& error) {
+        app::HostOptions o;
+        o.contentDir = app::DefaultContentDir();
+        o.temporarySave = true;
+        if (!host.Init(o, error)) return false;
+        std::string text = kLevel;
+        Replace(text, "@SQUAD@", squad);
+        Replace(text, "@BULLETS@", bullets + bullets / 4);
+        // Room for the dead still playing their death (a ring hands out strictly in turn).
+        Replace(text, "@ENEMIES@", 3 * enemies);
+        if (!host.loader().LoadText(host.world(), text, "fight.json", "Fight", error)) return false;
+        host.Step();  // pools filled
+        gm = GameManager::instance.Get();
+        pools = ObjectPooler::instance.Get();
+        data = GameData::instance.Get();
+        Formation* formation = Formation::instance.Get();
+        if (!gm || !pools || !data || !formation) {
+            error = "the level lacks a manager";
+            return false;
+        }
+        eng::Entity* start = host.world().FindByName("StartButton");
+        if (!start) {
+            error = "no start button";
+            return false;
+        }
+        start->Get<eng::Button>()->Click();
+        const eng::Transform& rig = gm->mainPlayer->transform();
+        for (int i = 1; i < squad; ++i) formation->SpawnFollower(rig.position(), rig.eulerAngles());
+        // Fire-rate pickups taken: the squad fires about three times as fast as its uzis alone,
+        // enough for the bullets the fight wants in flight.
+        gm->SetFireRate(kFireRate);
+        if (static_cast<int>(data->allPlayers.size()) != squad) {
+            error = "squad of " + std::to_string(data->allPlayers.size());
+            return false;
+        }
+        return true;
+    }
+
+    // What a spawner does per enemy, as many times as enemies died: from the pool, in a band 15 to
+    // 45 units ahead of the squad, facing it, under the enemies' parent, in the registry, chasing.
+    void TopUp() {
+        const eng::Vec3 at = gm->mainPlayer->transform().position();
+        eng::Entity* parent = gm->enemyParent.Get();
+        for (int i = liveEnemies; i < enemies; ++i) {
+            const eng::Vec3 p(at.x + rng.Range(-20, 20), 0, at.z + rng.Range(15, 45));
+            eng::Entity* e = pools->SpawnFromPool(kEnemyTag, p, gm->mainPlayer->transform().rotation());
+            if (!e) return;
+            e->transform().SetParent(parent ? &parent->transform() : nullptr, true);
+            e->transform().Rotate(eng::Vec3(0, 180, 0), eng::Space::World);
+            Enemy_Base* enemy = e->Get<Enemy_Base>();
+            enemy->spawned = true;
+            enemy->canChase = true;
+            data->allEnemies.emplace_back(enemy);
+            ++spawned;
+        }
+    }
+
+    // Live enemies and bullets in flight, by a walk over the pools (outside the timed part).
+    int Count(const char* tag, bool enemy) const {
+        int n = 0;
+        for (const eng::EntityRef& ref : pools->poolDictionary.at(tag)) {
+            const eng::Entity* e = ref.Get();
+            if (!e || !e->activeSelf()) continue;
+            if (enemy && !e->Get<Enemy_Base>()->isAlive) continue;
+            ++n;
+        }
+        return n;
+    }
+};
+
+void BM_Fight(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0)) / 100.0;
+    Fight fight(scale);
+    std::string error;
+    if (!fight.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < kWarmFrames; ++i) {
+        fight.TopUp();
+        fight.host.Step();
+        fight.liveEnemies = fight.Count(kEnemyTag, true);
+    }
+    double seconds = 0;
+    int64_t frames = 0, members = 0, live = 0, inFlight = 0, kills = 0;
+    const int64_t spawnedBefore = fight.spawned;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t a0 = gAllocations;
+        const auto t0 = std::chrono::steady_clock::now();
+        fight.TopUp();
+        fight.host.Step();
+        const auto t1 = std::chrono::steady_clock::now();
+        allocations += gAllocations - a0;
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(s);
+        seconds += s;
+        ++frames;
+        const int before = fight.enemies;
+        fight.liveEnemies = fight.Count(kEnemyTag, true);
+        kills += before - fight.liveEnemies;
+        live += fight.liveEnemies;
+        inFlight += fight.Count(kBulletTag, false);
+        members += static_cast<int64_t>(fight.data->allPlayers.size());
+    }
+    const double f = static_cast<double>(frames);
+    state.counters["frame_ms"] = 1e3 * seconds / f;
+    state.counters["members"] = static_cast<double>(members) / f;
+    state.counters["enemies"] = static_cast<double>(live) / f;
+    state.counters["bullets"] = static_cast<double>(inFlight) / f;
+    state.counters["kills"] = static_cast<double>(kills) / f;
+    state.counters["spawns"] = static_cast<double>(fight.spawned - spawnedBefore) / f;
+    state.counters["allocs"] = static_cast<double>(allocations) / f;
+    state.counters["pool_warnings"] = static_cast<double>(fight.quiet.Lines().size());
+}
+
+BENCHMARK(BM_Fight)
+    ->ArgName("scale%")
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFrames);
+
+}  // namespace
+
+BENCHMARK_MAIN();
