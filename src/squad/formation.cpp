@@ -10,6 +10,7 @@
 #include "platform/tween_shortcuts.h"
 #include "platform/world.h"
 #include "squad/player_base.h"
+#include "track/angle_rotate.h"
 
 eng::Ref<Formation> Formation::instance;
 
@@ -84,7 +85,14 @@ void Formation::BeginBuild() {
 eng::Entity* Formation::NextPoint() {
     while (stockNext_ < stock_.size()) {
         eng::Entity* point = stock_[stockNext_++].Get();
-        if (point && !point->destroyPending()) return point;
+        if (point && !point->destroyPending()) {
+            // A fresh point would stand idle: a turn under way on the old one ends here.
+            if (AngleRotate* turn = point->Get<AngleRotate>()) {
+                turn->doReturn = true;
+                turn->currentTime = 0;
+            }
+            return point;
+        }
     }
     const eng::Entity* prefab = OtherPointPrefab.Get();
     if (!prefab) {
@@ -92,7 +100,10 @@ eng::Entity* Formation::NextPoint() {
         missingPrefabReported_ = true;
         return nullptr;
     }
-    return &world().Copy(*prefab);
+    eng::Entity& point = world().Copy(*prefab);
+    // The player turn trigger drives every point through its AngleRotate.
+    if (!point.Get<AngleRotate>()) point.Add<AngleRotate>();
+    return &point;
 }
 
 void Formation::EndBuild() {

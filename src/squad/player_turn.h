@@ -9,9 +9,6 @@ class PlayerTurn : public eng::Component {
 
     static void Describe(eng::TypeBuilder<PlayerTurn>& t);
 
+    // Starts the AngleRotate of every formation point towards _rotation over Duration seconds.
     void OnTriggerEnter(eng::Collider& other) override;
-
-  private:
-    // Moves the point's local Euler angles linearly to _rotation over Duration seconds.
-    void TurnPoint(eng::Entity& point);
 };

@@ -1,0 +1,38 @@
+#include "track/bomb_trigger.h"
+
+#include "camera/camera_manager.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
+namespace {
+constexpr float kShakeSeconds = 0.3f;
+}  // namespace
+
+void BombTrigger::Describe(eng::TypeBuilder<BombTrigger>& t) {
+    t.Field("explosions", &BombTrigger::explosions)
+        .Field("delayBetweenExplosions", &BombTrigger::delayBetweenExplosions)
+        .Field("isExploded", &BombTrigger::isExploded)
+        .Method("Exploding", &BombTrigger::Exploding);
+}
+
+void BombTrigger::OnTriggerEnter(eng::Collider& other) {
+    if (isExploded || !other.entity().Get<Player_Base>()) return;
+    isExploded = true;
+    world().routines().Start(*this, Boom(), "Boom");
+}
+
+void BombTrigger::Exploding() {
+    isExploded = true;
+    world().routines().Start(*this, Boom(), "Boom");
+}
+
+eng::Routine BombTrigger::Boom() {
+    // By index: the list may be edited between blasts.
+    for (size_t i = 0; i < explosions.size(); ++i) {
+        co_await eng::WaitSeconds{delayBetweenExplosions};
+        if (i >= explosions.size()) break;
+        if (CameraManager* cameras = CameraManager::instance.Get()) cameras->StartCameraShake(kShakeSeconds);
+        if (Explosion* blast = explosions[i].Get()) blast->Explode();
+    }
+}

@@ -1,0 +1,39 @@
+#include "track/end_point.h"
+
+#include "camera/camera_manager.h"
+#include "flow/game_manager.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+#include "squad/formation.h"
+#include "squad/i_turn.h"
+#include "squad/player_base.h"
+#include "track/translate.h"
+
+void EndPoint::Describe(eng::TypeBuilder<EndPoint>& t) {
+    t.Field("Seconds", &EndPoint::Seconds);
+}
+
+void EndPoint::OnTriggerEnter(eng::Collider& other) {
+    eng::Entity& entered = other.entity();
+    const Player_Base* member = entered.Get<Player_Base>();
+    if (member && member->isLeader) {
+        if (Translate* slide = entered.GetInChildren<Translate>(false)) slide->turnOff = true;
+        if (GameManager* gm = GameManager::instance.Get()) gm->isFinalStage = true;
+        world().routines().Start(*this, Cover(), "Cover");
+    }
+    if (ITurn* turned = entered.Get<ITurn>()) {
+        turned->SetMustStop(true);
+        if (CameraManager* cameras = CameraManager::instance.Get()) cameras->TurnOnVcamEndGame();
+        if (Formation* formation = Formation::instance.Get())
+            formation->SetCurrentFormation(Formations::Squad);
+    }
+}
+
+eng::Routine EndPoint::Cover() {
+    co_await eng::WaitSeconds{Seconds};
+    if (Formation* formation = Formation::instance.Get()) {
+        formation->SetCurrentFormation(Formations::Squad);
+        formation->RegroupPlayers();
+    }
+    if (GameManager* gm = GameManager::instance.Get()) gm->IdleIt();
+}

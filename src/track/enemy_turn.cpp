@@ -1,0 +1,18 @@
+#include "track/enemy_turn.h"
+
+#include "enemies/enemy_base.h"
+#include "platform/collider.h"
+#include "platform/random.h"
+#include "platform/tween_shortcuts.h"
+
+void EnemyTurn::Describe(eng::TypeBuilder<EnemyTurn>& t) {
+    t.Field("angle", &EnemyTurn::angle).Field("delay", &EnemyTurn::delay).Field("d", &EnemyTurn::d);
+}
+
+void EnemyTurn::OnTriggerEnter(eng::Collider& other) {
+    // Drawn at every contact, whatever enters, so the random sequence does not depend on who.
+    d = eng::Rng().Range(delay.x, delay.y);
+    Enemy_Base* enemy = other.entity().Get<Enemy_Base>();
+    if (!enemy || enemy->isTitan) return;
+    eng::TweenRotation(enemy->transform(), angle, d);
+}

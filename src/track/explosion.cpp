@@ -1,0 +1,52 @@
+#include "track/explosion.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "enemies/enemy_base.h"
+#include "platform/collider.h"
+#include "platform/debug_draw.h"
+#include "platform/physics_system.h"
+#include "platform/world.h"
+
+namespace {
+const eng::Color kBlastColor{1, 0, 0, 0.24f};
+}  // namespace
+
+void Explosion::Describe(eng::TypeBuilder<Explosion>& t) {
+    t.Field("DestructibleMask", &Explosion::DestructibleMask)
+        .Field("radius", &Explosion::radius)
+        .Field("power", &Explosion::power)
+        .Field("lift", &Explosion::lift)
+        .Field("explosionParticle", &Explosion::explosionParticle)
+        .Field("exploded", &Explosion::exploded)
+        .Method("Explode", &Explosion::Explode);
+}
+
+void Explosion::Explode() {
+    const eng::Vec3 at = transform().position();
+    std::vector<eng::Collider*> hits;
+    eng::OverlapSphere(world(), at, radius, DestructibleMask, hits);
+
+    if (!exploded) {
+        if (const eng::Entity* effect = explosionParticle.Get())
+            world().Copy(*effect, at, eng::Quat(1, 0, 0, 0));
+        exploded = true;
+    }
+
+    // Handles first: a blast's throw can change what the colliders belong to. An enemy with
+    // several colliders in the sphere is hit once, so a titan loses half its health per blast.
+    std::vector<eng::Ref<Enemy_Base>> enemies;
+    for (eng::Collider* c : hits) {
+        Enemy_Base* enemy = c ? c->entity().Get<Enemy_Base>() : nullptr;
+        if (!enemy) continue;
+        eng::Ref<Enemy_Base> ref(enemy);
+        if (std::find(enemies.begin(), enemies.end(), ref) == enemies.end()) enemies.push_back(ref);
+    }
+    for (const eng::Ref<Enemy_Base>& ref : enemies)
+        if (Enemy_Base* enemy = ref.Get()) enemy->DoExplosionAim(at);
+}
+
+void Explosion::OnFrame() {
+    eng::DebugDraw::Sphere(transform().position(), radius, kBlastColor);
+}

@@ -1,0 +1,17 @@
+#include "track/piano_trigger.h"
+
+#include "platform/collider.h"
+#include "squad/player_base.h"
+
+void PianoTrigger::Describe(eng::TypeBuilder<PianoTrigger>& t) {
+    t.Field("grandPianos", &PianoTrigger::grandPianos).Field("hasFelt", &PianoTrigger::hasFelt);
+}
+
+void PianoTrigger::OnTriggerEnter(eng::Collider& other) {
+    if (hasFelt) return;
+    const Player_Base* member = other.entity().Get<Player_Base>();
+    if (!member || !member->isLeader) return;
+    for (const eng::Ref<GrandPiano>& ref : grandPianos)
+        if (GrandPiano* piano = ref.Get()) piano->FallPiano();
+    hasFelt = true;
+}

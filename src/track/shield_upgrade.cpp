@@ -1,0 +1,15 @@
+#include "track/shield_upgrade.h"
+
+#include "flow/game_manager.h"
+#include "platform/collider.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
+void ShieldUpgrade::OnTriggerEnter(eng::Collider& other) {
+    // Used up once; its destruction waits for the end of the frame.
+    if (entity().destroyPending()) return;
+    const Player_Base* member = other.entity().Get<Player_Base>();
+    if (!member || !member->isLeader) return;
+    if (GameManager* gm = GameManager::instance.Get()) gm->SetShield();
+    world().Destroy(entity());
+}

@@ -1,0 +1,14 @@
+#include "track/speed_modifier_collider.h"
+
+#include "enemies/enemy_base.h"
+#include "platform/collider.h"
+
+void SpeedModifierCollider::Describe(eng::TypeBuilder<SpeedModifierCollider>& t) {
+    t.Field("otherSpeed", &SpeedModifierCollider::otherSpeed)
+        .Field("otherDuration", &SpeedModifierCollider::otherDuration);
+}
+
+void SpeedModifierCollider::OnTriggerEnter(eng::Collider& other) {
+    Enemy_Base* enemy = other.entity().Get<Enemy_Base>();
+    if (enemy && !enemy->isTitan) enemy->LerpSpeed(otherSpeed, otherDuration);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Kills every enemy that collides with it.
+#include "platform/collider.h"
+#include "platform/reflect.h"
+
+class Squash : public eng::Component {
+  public:
+    static void Describe(eng::TypeBuilder<Squash>&) {}
+
+    void OnCollisionEnter(const eng::Collision& collision) override;
+};

@@ -1,0 +1,16 @@
+#include "track/target_modifier_collider.h"
+
+#include "enemies/enemy_base.h"
+#include "platform/collider.h"
+
+void TargetModifierCollider::Describe(eng::TypeBuilder<TargetModifierCollider>& t) {
+    t.Field("otherSpeed", &TargetModifierCollider::otherSpeed)
+        .Field("otherDuration", &TargetModifierCollider::otherDuration);
+}
+
+void TargetModifierCollider::OnTriggerEnter(eng::Collider& other) {
+    Enemy_Base* enemy = other.entity().Get<Enemy_Base>();
+    if (!enemy || enemy->isTitan) return;
+    enemy->LerpSpeed(otherSpeed, otherDuration);
+    enemy->canChase = true;
+}

@@ -1,0 +1,34 @@
+#include "track/translate.h"
+
+#include <cmath>
+
+#include "platform/mathx.h"
+#include "platform/world.h"
+
+void Translate::Describe(eng::TypeBuilder<Translate>& t) {
+    t.Field("PointA", &Translate::PointA)
+        .Field("PointB", &Translate::PointB)
+        .Field("speed", &Translate::speed)
+        .Field("turnOff", &Translate::turnOff);
+}
+
+void Translate::OnFrame() {
+    const eng::Entity* a = PointA.Get();
+    const eng::Entity* b = PointB.Get();
+    if (turnOff) {
+        if (b) transform().SetPosition(b->transform().position());
+        return;
+    }
+    if (!a || !b) return;
+    const eng::Vec3 from = a->transform().position();
+    const eng::Vec3 to = b->transform().position();
+    // A slide with no leg time stands at its start instead of dividing by zero.
+    float p = 0;
+    if (speed != 0) {
+        // Bounced in double: the game clock grows all level long and float would lose the phase.
+        double r = std::fmod(world().time().time / static_cast<double>(speed), 2.0);
+        if (r < 0) r += 2.0;
+        p = eng::Clamp01(static_cast<float>(1.0 - std::fabs(r - 1.0)));
+    }
+    transform().SetPosition(from + (to - from) * p);
+}
