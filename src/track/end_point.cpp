@@ -1,6 +1,7 @@
 #include "track/end_point.h"
 
 #include "camera/camera_manager.h"
+#include "enemies/spawn_manager.h"
 #include "flow/game_manager.h"
 #include "platform/collider.h"
 #include "platform/world.h"

@@ -1,6 +1,7 @@
 #include "track/enemy_turn.h"
 
 #include "enemies/enemy_base.h"
+#include "enemies/titan_enemy.h"
 #include "platform/collider.h"
 #include "platform/random.h"
 #include "platform/tween_shortcuts.h"
@@ -12,7 +13,8 @@ void EnemyTurn::Describe(eng::TypeBuilder<EnemyTurn>& t) {
 void EnemyTurn::OnTriggerEnter(eng::Collider& other) {
     // Drawn at every contact, whatever enters, so the random sequence does not depend on who.
     d = eng::Rng().Range(delay.x, delay.y);
+    if (other.entity().Get<Titan_Enemy>()) return;
     Enemy_Base* enemy = other.entity().Get<Enemy_Base>();
-    if (!enemy || enemy->isTitan) return;
+    if (!enemy) return;
     eng::TweenRotation(enemy->transform(), angle, d);
 }

@@ -1,6 +1,6 @@
 #include "track/titan_turn.h"
 
-#include "enemies/enemy_base.h"
+#include "enemies/titan_enemy.h"
 #include "platform/collider.h"
 #include "platform/random.h"
 #include "platform/tween_shortcuts.h"
@@ -11,8 +11,8 @@ void TitanTurn::Describe(eng::TypeBuilder<TitanTurn>& t) {
 
 void TitanTurn::OnTriggerEnter(eng::Collider& other) {
     d = eng::Rng().Range(delay.x, delay.y);
-    Enemy_Base* enemy = other.entity().Get<Enemy_Base>();
-    if (!enemy || !enemy->isTitan) return;
-    enemy->canChase = true;
-    eng::TweenRotation(enemy->transform(), angle, d);
+    Titan_Enemy* titan = other.entity().Get<Titan_Enemy>();
+    if (!titan) return;
+    titan->canChase = true;
+    eng::TweenRotation(titan->transform(), angle, d);
 }
