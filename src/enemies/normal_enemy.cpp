@@ -1,9 +1,15 @@
 #include "enemies/normal_enemy.h"
 
+#include "platform/collider.h"
 #include "platform/particle_effect.h"
 #include "platform/routine_awaiters.h"
 #include "platform/world.h"
 #include "squad/animation_manager.h"
+#include "squad/player_base.h"
+
+void Normal_Enemy::OnTriggerEnter(eng::Collider& other) {
+    if (Player_Base* member = other.entity().Get<Player_Base>()) member->TakeDamage(1);
+}
 
 void Normal_Enemy::Parkour(ParkourObstacles parkour) {
     AnimationManager* anim = animationManager.Get();

@@ -1,12 +1,15 @@
 #pragma once
-// The ordinary pooled enemy: plays parkour moves and, on death, goes back to its pool once its
-// death animation has played.
+// The ordinary pooled enemy: hurts a squad member that touches it, plays parkour moves and, on
+// death, goes back to its pool once its death animation has played.
 #include "enemies/enemy_base.h"
 #include "platform/routine.h"
 
 class Normal_Enemy : public Enemy_Base {
   public:
     static void Describe(eng::TypeBuilder<Normal_Enemy>& t) { t.Base<Enemy_Base>(); }
+
+    // A squad member touching the enemy takes one point of damage; the enemy carries on.
+    void OnTriggerEnter(eng::Collider& other) override;
 
     void Parkour(ParkourObstacles parkour) override;
     void Die() override;

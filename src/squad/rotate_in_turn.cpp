@@ -1,5 +1,6 @@
 #include "squad/rotate_in_turn.h"
 
+#include "enemies/spawn_manager.h"
 #include "platform/debug_draw.h"
 #include "platform/world.h"
 #include "squad/i_turn.h"
@@ -32,6 +33,7 @@ void RotateInTurn::OnFrame() {
         countTime = turnTime;
         transform().SetLocalEulerAngles(eng::Vec3(0, initialYrot + jj * kQuarterTurn, 0));
         if (auto* turned = dynamic_cast<ITurn*>(cache.Get())) turned->TurnFinish(aAxis, afterOffset);
+        if (SpawnManager* spawns = SpawnManager::instance.Get()) spawns->GoToNextSpwaner();
         return;
     }
     const float progress = turnTime > 0 ? countTime / turnTime : 1.0f;

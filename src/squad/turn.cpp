@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "enemies/spawn_manager.h"
 #include "platform/collider.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -33,4 +34,5 @@ void Turn::OnTriggerEnter(eng::Collider& other) {
     std::vector<Slide*> slides;
     world().FindAll<Slide>(slides);
     for (Slide* slide : slides) slide->Turn(*target);
+    if (SpawnManager* spawns = SpawnManager::instance.Get()) spawns->DisableMovement();
 }

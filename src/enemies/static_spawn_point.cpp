@@ -1,0 +1,19 @@
+#include "enemies/static_spawn_point.h"
+
+#include "platform/collider.h"
+#include "squad/player_base.h"
+
+void StaticSpawnPoint::Describe(eng::TypeBuilder<StaticSpawnPoint>& t) {
+    t.Field("spawners", &StaticSpawnPoint::spawners);
+}
+
+void StaticSpawnPoint::OnCreate() {
+    for (const eng::Ref<Spawner_Base>& s : spawners)
+        if (Spawner_Base* spawner = s.Get()) spawner->canSpawning = false;
+}
+
+void StaticSpawnPoint::OnTriggerEnter(eng::Collider& other) {
+    if (!other.entity().Get<Player_Base>()) return;
+    for (const eng::Ref<Spawner_Base>& s : spawners)
+        if (Spawner_Base* spawner = s.Get()) spawner->canSpawning = true;
+}

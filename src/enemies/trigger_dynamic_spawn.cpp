@@ -1,0 +1,25 @@
+#include "enemies/trigger_dynamic_spawn.h"
+
+#include "platform/collider.h"
+#include "platform/feedback_player.h"
+#include "platform/routine_awaiters.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
+void TriggerDynamicSpawn::OnTriggerEnter(eng::Collider& other) {
+    if (fired || !other.entity().Get<Player_Base>()) return;
+    fired = true;
+    eng::FeedbackPlayer* feedback = entity().Get<eng::FeedbackPlayer>();
+    if (!feedback) {
+        world().Destroy(entity());
+        return;
+    }
+    feedback->PlayFeedbacks();
+    world().routines().Start(*this, RemoveWhenPlayed(), "RemoveWhenPlayed");
+}
+
+eng::Routine TriggerDynamicSpawn::RemoveWhenPlayed() {
+    eng::Ref<eng::FeedbackPlayer> feedback(entity().Get<eng::FeedbackPlayer>());
+    co_await eng::WaitUntil{[feedback] { return !feedback || !feedback->isPlaying(); }};
+    world().Destroy(entity());
+}
