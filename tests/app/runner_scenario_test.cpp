@@ -1,33 +1,26 @@
 // The test track ("Level 1") through the run harness, as a player meets it: the menu, the start
 // button, a drag across the screen, the corner, shooting, pause and resume, restart and retry.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/host.h"
-#include "app/run_command.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "platform/transform.h"
 #include "platform/ui_button.h"
 #include "platform/world.h"
+#include "runner_harness.h"
 #include "squad/player_base.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using runner_harness::Json;
+using runner_harness::kRig;
+using runner_harness::Outcome;
 
-constexpr const char* kRig = "Rig:position";
 constexpr const char* kTimeScale = "time:timeScale";
 constexpr const char* kMenu = "UI/MenuPage:active";
 constexpr const char* kHud = "UI/HUDPage:active";
@@ -35,61 +28,7 @@ constexpr const char* kPause = "UI/PausePage:active";
 constexpr const char* kLose = "UI/LosePage:active";
 constexpr const char* kStarted = "gm:GameManager.gameStarted";
 
-// One harness run: the watched values by frame, and the other lines in order.
-struct Outcome {
-    std::map<int, Json> watch;
-    std::vector<Json> logs;
-    Json end;
-
-    const Json& At(int frame, const std::string& key) const { return watch.at(frame).at(key); }
-    float X(int frame) const { return At(frame, kRig)[0].get<float>(); }
-    float Z(int frame) const { return At(frame, kRig)[2].get<float>(); }
-};
-
-class RunnerScenario : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        app::RegisterAllTypes();
-        dir_ = std::filesystem::temp_directory_path() / ("squadrun-runner-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    Outcome Play(const Json& script, int frames, std::vector<std::string> watches) {
-        std::filesystem::path input = dir_ / "input.json";
-        std::ofstream(input) << script.dump();
-        app::RunOptions o;
-        o.scene = "Level 1";
-        o.frames = frames;
-        o.input = input;
-        o.watches = std::move(watches);
-        o.content = app::DefaultContentDir();
-        std::ostringstream out, err;
-        int code = app::RunScene(o, out, err);
-        EXPECT_EQ(code, 0) << err.str();
-        Outcome run;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) {
-            Json j = Json::parse(line);
-            if (j.contains("watch"))
-                run.watch[j["frame"].get<int>()] = j["watch"];
-            else if (j.contains("log"))
-                run.logs.push_back(j);
-            else if (j.contains("end"))
-                run.end = j;
-        }
-        EXPECT_EQ(run.end.value("end", ""), "frames");
-        return run;
-    }
-
-    static Json Click(int frame, const char* widget) { return {{"frame", frame}, {"click", widget}}; }
-    static Json Pointer(int frame, float x, float y) { return {{"frame", frame}, {"pointer", {x, y}}}; }
-    static Json Press(int frame, bool down) {
-        return {{"frame", frame}, {"button", 0}, {"state", down ? "down" : "up"}};
-    }
-
-    std::filesystem::path dir_;
-};
+class RunnerScenario : public runner_harness::RunnerHarness {};
 
 TEST_F(RunnerScenario, TheMenuHoldsTheSquadAtItsSpawnUntilStartRunsIt) {
     Outcome run = Play(Json::array({Click(60, "StartButton")}), 130,

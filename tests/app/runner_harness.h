@@ -1,0 +1,96 @@
+#pragma once
+// Plays the test track ("Level 1") through the run harness with an input script and collects the
+// JSON lines: the watched values by frame, the log lines and changes of scene in order, the end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/host.h"
+#include "app/run_command.h"
+
+namespace runner_harness {
+
+using Json = nlohmann::json;
+
+constexpr const char* kRig = "Rig:position";
+
+// One harness run: the watched values by frame, and the other lines in order.
+struct Outcome {
+    std::map<int, Json> watch;
+    std::vector<Json> logs;
+    std::vector<Json> scenes;
+    Json end;
+
+    const Json& At(int frame, const std::string& key) const { return watch.at(frame).at(key); }
+    float X(int frame) const { return At(frame, kRig)[0].get<float>(); }
+    float Z(int frame) const { return At(frame, kRig)[2].get<float>(); }
+    // The first frame whose watched key equals value, or 0.
+    int FirstFrame(const std::string& key, const Json& value) const {
+        for (const auto& [frame, w] : watch)
+            if (w.contains(key) && w.at(key) == value) return frame;
+        return 0;
+    }
+};
+
+class RunnerHarness : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app::RegisterAllTypes();
+        dir_ = std::filesystem::temp_directory_path() / ("squadrun-runner-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    Outcome Play(const Json& script, int frames, std::vector<std::string> watches, int every = 1) {
+        std::filesystem::path input = dir_ / "input.json";
+        std::ofstream(input) << script.dump();
+        app::RunOptions o;
+        o.scene = "Level 1";
+        o.frames = frames;
+        o.input = input;
+        o.watches = std::move(watches);
+        o.every = every;
+        o.content = app::DefaultContentDir();
+        std::ostringstream out, err;
+        int code = app::RunScene(o, out, err);
+        EXPECT_EQ(code, 0) << err.str();
+        Outcome run;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            Json j = Json::parse(line);
+            if (j.contains("watch"))
+                run.watch[j["frame"].get<int>()] = j["watch"];
+            else if (j.contains("log"))
+                run.logs.push_back(j);
+            else if (j.contains("scene"))
+                run.scenes.push_back(j);
+            else if (j.contains("end"))
+                run.end = j;
+        }
+        EXPECT_EQ(run.end.value("end", ""), "frames");
+        return run;
+    }
+
+    static Json Click(int frame, const char* widget) { return {{"frame", frame}, {"click", widget}}; }
+    static Json Pointer(int frame, float x, float y) { return {{"frame", frame}, {"pointer", {x, y}}}; }
+    static Json Press(int frame, bool down) {
+        return {{"frame", frame}, {"button", 0}, {"state", down ? "down" : "up"}};
+    }
+    static Json Call(int frame, const char* operation, Json args = Json::array()) {
+        Json step = {{"frame", frame}, {"call", operation}};
+        if (!args.empty()) step["args"] = std::move(args);
+        return step;
+    }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace runner_harness
