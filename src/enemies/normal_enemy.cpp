@@ -8,7 +8,18 @@
 #include "squad/player_base.h"
 
 void Normal_Enemy::OnTriggerEnter(eng::Collider& other) {
-    if (Player_Base* member = other.entity().Get<Player_Base>()) member->TakeDamage(1);
+    HurtOnContact(other.entity());
+}
+
+void Normal_Enemy::OnCollisionEnter(const eng::Collision& collision) {
+    if (collision.gameObject) HurtOnContact(*collision.gameObject);
+}
+
+void Normal_Enemy::HurtOnContact(eng::Entity& other) {
+    // Contacts go with the enemy's own collider: off once it is thrown or dead, even if the
+    // object carries other colliders.
+    if (const eng::Collider* own = coll.Get(); own && !own->enabled()) return;
+    if (Player_Base* member = other.Get<Player_Base>()) member->TakeDamage(1);
 }
 
 void Normal_Enemy::Parkour(ParkourObstacles parkour) {
