@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "enemies/enemy_base.h"
+#include "enemies/titan_enemy.h"
 #include "flow/game_manager.h"
 #include "platform/collider.h"
 #include "platform/entity.h"
@@ -23,7 +24,8 @@ Enemy_Base* EnemyOf(eng::Collider& other) {
 }
 
 void StrikeEnemy(Enemy_Base& enemy) {
-    enemy.TakeDamage(enemy.isTitan ? enemy.InitHealth() * 0.5f : enemy.InitHealth());
+    const bool titan = dynamic_cast<const Titan_Enemy*>(&enemy) != nullptr;
+    enemy.TakeDamage(titan ? enemy.InitHealth() * 0.5f : enemy.InitHealth());
 }
 
 bool CountDownSlowMo(int& currentSlowMoFrame, uint64_t frameCount) {
