@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/check_command.h"
 #include "app/host.h"
 #include "app/play_command.h"
 #include "app/run_command.h"
@@ -52,8 +53,15 @@ int Main(int argc, char** argv) {
     CLI::App* showCmd = saveCmd->add_subcommand("show", "print every stored value");
     CLI::App* resetCmd = saveCmd->add_subcommand("reset", "clear every stored value");
 
+    CheckOptions check;
+    CLI::App* checkCmd = cli.add_subcommand("check", "check scenes for what the game needs of its content");
+    checkCmd->add_option("scene", check.scenes,
+                         "build-listed scene names or scene files (default: all listed)");
+    checkCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+
     std::vector<std::string> typeNames;
-    CLI::App* typesCmd = cli.add_subcommand("types", "list the component types scenes may name, with their fields");
+    CLI::App* typesCmd =
+        cli.add_subcommand("types", "list the component types scenes may name, with their fields");
     typesCmd->add_option("name", typeNames, "only these types");
 
     try {
@@ -73,6 +81,10 @@ int Main(int argc, char** argv) {
     if (*playCmd) {
         play.content = content;
         return PlayGame(play, std::cout, std::cerr);
+    }
+    if (*checkCmd) {
+        check.content = content;
+        return RunCheck(check, std::cout, std::cerr);
     }
     if (*typesCmd) return ListTypes(typeNames, std::cout, std::cerr);
     if (*saveCmd) {

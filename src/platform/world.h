@@ -62,6 +62,7 @@ class World {
 
     // --- look-ups (hierarchy order) ---
     const std::vector<Entity*>& roots() const { return roots_; }
+    const std::vector<Entity*>& templates() const { return templates_; }  // root templates
     template <class T>
     T* FindFirst(bool includeInactive = false) const;
     template <class T>
