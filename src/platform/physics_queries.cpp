@@ -133,6 +133,7 @@ class NearestRay final : public btCollisionWorld::RayResultCallback {
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit* hit) const {
+    impl_->FlushRebuilds();
     const float length = glm::length(ray.direction);
     if (!(length > 0) || !(maxDistance > 0)) return false;
     const float reach = std::min(maxDistance, kMaxRayDistance);
@@ -153,6 +154,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                  std::vector<ColliderId>& out) const {
+    impl_->FlushRebuilds();
     out.clear();
     auto& found = impl_->queryScratch;
     found.clear();
@@ -166,6 +168,7 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
 }
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t layerMask) const {
+    impl_->FlushRebuilds();
     if (!(radius >= 0)) return false;
     const btVector3 c = ToBt(center);
     const btVector3 r(radius, radius, radius);

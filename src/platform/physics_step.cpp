@@ -10,6 +10,7 @@ using ColliderRec = PhysicsWorld::Impl::ColliderRec;
 using BodyRec = PhysicsWorld::Impl::BodyRec;
 
 void PhysicsWorld::Impl::Step(float dt) {
+    FlushRebuilds();
     events.clear();
     if (!(dt > 0)) return;
     const bool dynamics = world->HasDynamics();

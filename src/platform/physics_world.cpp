@@ -233,7 +233,29 @@ void PhysicsWorld::Impl::RemoveDynamic(BodyRec& b) {
     d.parts.clear();
 }
 
+// Switching an object on adds its body and then attaches each collider, and a gate adds hundreds of
+// such objects in one frame: rebuilding at every change would insert each body into the broadphase
+// several times, and objects stacked at one spot make every insert walk a deep branch of the tree.
+// So changes only take the body out; it goes back once, when the world is next stepped or queried.
 void PhysicsWorld::Impl::RebuildDynamic(BodyRec& b) {
+    RemoveDynamic(b);
+    if (b.rebuildPending) return;
+    b.rebuildPending = true;
+    pendingRebuild.push_back(b.id);
+}
+
+void PhysicsWorld::Impl::FlushRebuilds() {
+    if (pendingRebuild.empty()) return;
+    for (BodyId id : pendingRebuild) {
+        BodyRec* b = bodies.Get(id.slot);
+        if (!b || !b->rebuildPending) continue;  // removed since
+        b->rebuildPending = false;
+        if (!b->kinematic) RebuildNow(*b);
+    }
+    pendingRebuild.clear();
+}
+
+void PhysicsWorld::Impl::RebuildNow(BodyRec& b) {
     RemoveDynamic(b);
     if (!b.dyn) b.dyn = std::make_unique<physics::DynamicPart>();
     physics::DynamicPart& d = *b.dyn;

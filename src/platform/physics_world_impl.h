@@ -114,6 +114,7 @@ struct BodyRec {
     btVector3 velocity{0, 0, 0};  // kinematic bodies keep what they are given
     btVector3 angularVelocity{0, 0, 0};
     std::unique_ptr<DynamicPart> dyn;  // made when it first turns non-kinematic
+    bool rebuildPending = false;       // out of Bullet until the next flush puts it back
 
     bool Simulated() const { return dyn && dyn->inWorld; }
 };
@@ -168,8 +169,12 @@ struct PhysicsWorld::Impl final : physics::PairJudge {
 
     // Bodies.
     btTransform BodyFrame(const BodyRec& b) const;
-    // Rebuilds how a non-kinematic body stands in Bullet (after its colliders changed).
+    // Takes a non-kinematic body out of Bullet to be rebuilt (after its colliders changed) at the
+    // next flush; until then it reads and writes its pose and velocities as kept in its record.
     void RebuildDynamic(BodyRec& b);
+    // Puts every body taken out by RebuildDynamic back; before each step and each query.
+    void FlushRebuilds();
+    void RebuildNow(BodyRec& b);
     void RemoveDynamic(BodyRec& b);
     void ApplyBodyProps(BodyRec& b);
     // Places every collider of a body after a change of kind or pose.
@@ -208,7 +213,8 @@ struct PhysicsWorld::Impl final : physics::PairJudge {
 
     std::unique_ptr<physics::SimulationWorld> world;  // last: goes first
 
-    std::vector<BodyId> simulated;  // non-kinematic bodies by creation
+    std::vector<BodyId> simulated;       // non-kinematic bodies by creation
+    std::vector<BodyId> pendingRebuild;  // in the order they were taken out
     physics::ContactTracker tracker;
     std::vector<ContactEvent> events;
     btAlignedObjectArray<btPersistentManifold*> solverContacts;

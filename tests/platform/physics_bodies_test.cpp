@@ -204,5 +204,38 @@ TEST(PhysicsBodies, PartsOfOneBodyReportTheirOwnContacts) {
     EXPECT_LT(scene.world.ColliderPose(left).position.y, 0.4f);
 }
 
+// A body changed many times between steps (switched on, colliders attached one by one, moved, given
+// a speed) goes back into the simulation once; what was set meanwhile must all hold, and queries
+// in between must already see it where it was put.
+TEST(PhysicsBodies, ABodyChangedManyTimesBetweenStepsKeepsEverySetting) {
+    FloorScene scene;
+    PhysicsWorld& w = scene.world;
+    const BodyId body = w.AddBody(testing::FloatingAt(Vec3(0, 1, 0)));
+    const ColliderId solid = w.AddCollider(testing::SphereAt(Vec3(0, 1, 0), 0.5f));
+    const ColliderId extra = w.AddCollider(testing::BoxAt(Vec3(0, 1, 0), Vec3(0.2f)));
+    w.AttachCollider(body, solid, Vec3(0), kIdentity);
+    w.AttachCollider(body, extra, Vec3(0), kIdentity);
+    w.DetachCollider(extra);
+    w.SetBodyPose(body, Vec3(5, 1, 0), kIdentity);
+    w.SetVelocity(body, Vec3(0, 0, 6));
+    EXPECT_EQ(w.BodyPose(body).position, Vec3(5, 1, 0));
+    EXPECT_EQ(w.Velocity(body), Vec3(0, 0, 6));
+
+    RaycastHit hit;
+    ASSERT_TRUE(w.Raycast(Ray{Vec3(5, 10, 0), Vec3(0, -1, 0)}, 20, kDefaultRaycastMask, &hit));
+    EXPECT_EQ(hit.collider, solid);
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+
+    w.Step(kFrame);
+    EXPECT_NEAR(w.BodyPose(body).position.z, 6 * kFrame, 1e-4f);
+    EXPECT_NEAR(w.ColliderPose(solid).position.x, 5, 1e-4f);
+    EXPECT_NEAR(w.ColliderPose(extra).position.x, 0, 1e-4f) << "detached: stays where it was";
+    // Removed while waiting to go back: nothing of it is left to step.
+    w.AttachCollider(body, extra, Vec3(0), kIdentity);
+    w.RemoveBody(body);
+    w.Step(kFrame);
+    EXPECT_TRUE(w.SimulatedBodies().empty());
+}
+
 }  // namespace
 }  // namespace eng
