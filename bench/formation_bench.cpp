@@ -32,6 +32,7 @@ constexpr int kSpawns = (kSquad - 1) * (kFactor - 1);  // the Multiple gate's co
 constexpr int kPool = kSquad + kSpawns + 8;
 constexpr double kFrame = 1.0 / 60;
 constexpr int kSquadLayer = 11;
+constexpr int kSettleFrames = 120;
 
 // A level as the game builds it: registry with five gun templates, formation, pools, rig and
 // leader, and a squad of kSquad running.
@@ -80,8 +81,8 @@ struct Level {
 
         for (int i = 1; i < kSquad; ++i) SpawnAtRig();
         gm->gameStarted = true;
-        world.Frame(kFrame);
-        world.Frame(kFrame);
+        // The squad a gate meets has run for a while: its members stand at their points.
+        for (int i = 0; i < kSettleFrames; ++i) world.Frame(kFrame);
     }
 
     eng::Entity& Soldier(const std::string& name, bool isLeader) {
@@ -156,9 +157,10 @@ bool CheckPoints(benchmark::State& state, const Level& level, int members) {
 }
 
 // The Multiple gate: kSpawns followers from the pool, each rebuilding the points and
-// regrouping the squad, within one frame. Also reported: that frame and a steady one after.
+// regrouping the squad, within one frame. The physics puts the new bodies in at its next step, so
+// the burst's cost is the spawns plus what the frame after them takes beyond a steady frame.
 void BM_GateMultiplyBurst(benchmark::State& state) {
-    double worst = 0, frame = 0, steady = 0;
+    double worst = 0, spawns = 0, frame = 0, steady = 0;
     for (auto _ : state) {
         auto level = std::make_unique<Level>();
         auto start = std::chrono::steady_clock::now();
@@ -166,17 +168,22 @@ void BM_GateMultiplyBurst(benchmark::State& state) {
         const double spent = Seconds(start);
         start = std::chrono::steady_clock::now();
         level->world.Frame(kFrame);
-        frame += Seconds(start);
+        const double its = Seconds(start);
         start = std::chrono::steady_clock::now();
         level->world.Frame(kFrame);
-        steady += Seconds(start);
-        state.SetIterationTime(spent);
-        worst = std::max(worst, spent);
+        const double after = Seconds(start);
+        const double burst = spent + std::max(0.0, its - after);
+        state.SetIterationTime(burst);
+        spawns += spent;
+        frame += its;
+        steady += after;
+        worst = std::max(worst, burst);
         if (!CheckPoints(state, *level, kSquad + kSpawns)) break;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["worst_ms"] = worst * 1e3;
     state.counters["budget_ms"] = 1e3 / 60 / 5;
+    state.counters["spawns_ms"] = spawns / n * 1e3;
     state.counters["its_frame_ms"] = frame / n * 1e3;
     state.counters["steady_frame_ms"] = steady / n * 1e3;
 }

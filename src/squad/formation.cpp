@@ -79,6 +79,10 @@ void Formation::SetForamtion() {
 void Formation::BeginBuild() {
     stock_.swap(otherPoints);
     otherPoints.clear();
+    stockStamps_.swap(pointStamps_);
+    pointStamps_.clear();
+    lastRings_.swap(builtRings_);
+    builtRings_.clear();
     stockNext_ = 0;
 }
 
@@ -110,6 +114,11 @@ void Formation::EndBuild() {
     for (size_t i = stockNext_; i < stock_.size(); ++i)
         if (eng::Entity* point = stock_[i].Get()) world().Destroy(*point);
     stock_.clear();
+    // Only circle builds record their rings; anything else starts the next one afresh.
+    if (pointStamps_.size() != otherPoints.size()) {
+        builtRings_.clear();
+        pointStamps_.clear();
+    }
     stockNext_ = 0;
 }
 
@@ -127,7 +136,47 @@ void Formation::Circle() {
     EndBuild();
 }
 
+Formation::RingKey Formation::KeyFor(int count, float spaceFromCenter) const {
+    RingKey key;
+    if (const eng::Entity* parent = leaderParent.Get()) {
+        const eng::Transform& frame = parent->transform();
+        key.frame = &frame;
+        key.framePosition = frame.position();
+        key.frameRotation = frame.rotation();
+        key.frameScale = frame.lossyScale();
+    }
+    key.rotation = globalRot;
+    key.radius = spaceFromCenter;
+    key.angleOffset = circleAngleOffset;
+    key.count = count;
+    key.start = otherPoints.size();
+    return key;
+}
+
+// The ring's points from the last build, in order, each untouched since it was posed.
+bool Formation::ReuseRing(const RingKey& key) {
+    const size_t ring = builtRings_.size();
+    if (ring >= lastRings_.size() || !(lastRings_[ring] == key) || stockNext_ != key.start) return false;
+    const size_t end = key.start + static_cast<size_t>(key.count);
+    if (end > stock_.size() || end > stockStamps_.size()) return false;
+    for (size_t i = key.start; i < end; ++i) {
+        const eng::Entity* point = stock_[i].Get();
+        if (!point || point->destroyPending() || point->transform().stamp() != stockStamps_[i]) return false;
+    }
+    for (size_t i = key.start; i < end; ++i) {
+        otherPoints.push_back(stock_[i]);
+        pointStamps_.push_back(stockStamps_[i]);
+    }
+    if (key.start == 0) leaderPoint = stock_[0];
+    stockNext_ = end;
+    return true;
+}
+
 void Formation::SetCircleForamtion(int count, float spaceFromCenter) {
+    const RingKey key = KeyFor(count, spaceFromCenter);
+    const bool reused = ReuseRing(key);
+    builtRings_.push_back(key);
+    if (reused) return;
     eng::Entity* parent = leaderParent.Get();
     eng::Transform* frame = parent ? &parent->transform() : nullptr;
     const eng::Vec3 q = frame ? frame->position() : eng::Vec3(0);
@@ -160,6 +209,7 @@ void Formation::SetCircleForamtion(int count, float spaceFromCenter) {
         if (t.localPosition() != local) t.SetLocalPosition(local);
         if (t.localRotation() != localRotation) t.SetLocalRotation(rawRotation);
         otherPoints.emplace_back(point);
+        pointStamps_.push_back(t.stamp());
         if (i == 0) leaderPoint = point;
     }
 }

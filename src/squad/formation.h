@@ -71,7 +71,26 @@ class Formation : public eng::Component {
     // cos and sin of each angle of a ring of count points, kept: rebuilds ask for the same rings.
     const std::vector<eng::Vec2>& UnitRing(int count);
 
-    std::vector<eng::EntityRef> stock_;  // the previous build's points, reused in order
+    // A ring as last built: rebuilt with the same key, its points stand where they stand, so a
+    // burst of joins re-poses only the outer ring instead of every point each time.
+    struct RingKey {
+        const eng::Transform* frame = nullptr;
+        eng::Vec3 framePosition{0};
+        eng::Quat frameRotation{1, 0, 0, 0};
+        eng::Vec3 frameScale{1};
+        eng::Vec3 rotation{0};
+        float radius = 0;
+        float angleOffset = 0;
+        int count = 0;
+        size_t start = 0;  // index of its first point in otherPoints
+        bool operator==(const RingKey&) const = default;
+    };
+    RingKey KeyFor(int count, float spaceFromCenter) const;
+    bool ReuseRing(const RingKey& key);
+
+    std::vector<RingKey> builtRings_, lastRings_;
+    std::vector<uint64_t> pointStamps_, stockStamps_;  // each point's own transform stamp once posed
+    std::vector<eng::EntityRef> stock_;                // the previous build's points, reused in order
     size_t stockNext_ = 0;
     int squareRow_ = 0;                              // rows begun so far in the square build
     std::vector<std::vector<eng::Vec2>> unitRings_;  // by point count
