@@ -10,6 +10,7 @@
 #include "platform/debug_draw.h"
 #include "platform/feedback_player.h"
 #include "platform/ik_rig.h"
+#include "platform/mesh_renderer.h"
 #include "platform/particle_effect.h"
 #include "platform/physics_system.h"
 #include "platform/ui_button.h"
@@ -51,6 +52,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<CameraBrainSettings>();
     registry.Register<FeedbackPlayer>();
     registry.Register<IKRig>();
+    registry.Register<MeshRenderer>();
 }
 
 void InstallEngineSystems(World& world) {
