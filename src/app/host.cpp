@@ -43,6 +43,7 @@ bool Host::Init(const HostOptions& options, std::string& error) {
     eng::ProjectSettings settings;
     if (!eng::LoadProjectSettings(options.contentDir, settings, error)) return false;
     frameTime_ = options.frameTime.value_or(settings.frameTime);
+    if (options.screen) settings.screen = *options.screen;
     if (!(frameTime_ > 0 && frameTime_ <= 1)) {
         error = "the frame time must be above 0 and at most 1 second";
         return false;

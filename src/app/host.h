@@ -18,6 +18,7 @@ struct HostOptions {
     std::optional<double> frameTime;                // real seconds per frame; default from settings
     std::optional<std::filesystem::path> savePath;  // explicit save file
     bool temporarySave = false;                     // a fresh save file removed at exit
+    std::optional<eng::Vec2> screen;                // the screen size the game sees; default from settings
 };
 
 class Host {

@@ -27,6 +27,7 @@ void EndPoint::OnTriggerEnter(eng::Collider& other) {
         if (CameraManager* cameras = CameraManager::instance.Get()) cameras->TurnOnVcamEndGame();
         if (Formation* formation = Formation::instance.Get())
             formation->SetCurrentFormation(Formations::Squad);
+        if (SpawnManager* spawns = SpawnManager::instance.Get()) spawns->DisableMovement();
     }
 }
 

@@ -1,0 +1,319 @@
+#include "app/viewer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+
+#include "app/host.h"
+#include "app/input_script.h"
+#include "app/json_line.h"
+#include "app/viewer_audio.h"
+#include "app/viewer_gl.h"
+#include "app/viewer_input.h"
+#include "app/viewer_inspector.h"
+#include "app/viewer_png.h"
+#include "app/viewer_scene_renderer.h"
+#include "app/viewer_ui_painter.h"
+#include "app/viewer_window.h"
+#include "platform/log.h"
+
+namespace app {
+namespace {
+
+// The longest step the game takes in one frame: after a stall (a window drag, a slow disk) the
+// game goes on from where it was instead of jumping ahead.
+constexpr double kMaxFrameTime = 0.1;
+// Frames left out of the frame-rate report while caches and the driver warm up.
+constexpr size_t kWarmupFrames = 30;
+
+bool LoadScript(const std::optional<std::filesystem::path>& file, InputScript& script, std::ostream& err) {
+    if (!file) return true;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        err << "error: " << file->string() << ": cannot read the input script\n";
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string error;
+    if (!script.Load(buf.str(), file->string(), error)) {
+        err << "error: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Every game log line as a JSON line, as the run harness writes them.
+class LogLines {
+  public:
+    LogLines(std::ostream& out, const eng::World& world, const uint64_t& frame) {
+        id_ = eng::Log::AddSink([&out, &world, &frame](eng::LogLevel level, std::string_view text) {
+            OrderedJson line;
+            line["frame"] = frame;
+            line["t"] = std::round(world.time().time * 1e6) / 1e6;
+            line["log"] = eng::LogLevelName(level);
+            line["text"] = std::string(text);
+            out << JsonLine(line) << "\n";
+        });
+    }
+    ~LogLines() { eng::Log::RemoveSink(id_); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+  private:
+    int id_;
+};
+
+// Draws one frame of the world into the window's framebuffer: the scene, then the UI over it,
+// then the overlays.
+class Painter {
+  public:
+    bool Init(ViewerWindow& window, std::string& error) {
+        window_ = &window;
+        ui_.SetFont(window.uiFont());
+        return scene_.Init(error);
+    }
+    void Frame(eng::World& world, float realDt, double clock, double fps) {
+        eng::Vec2 drawable = window_->drawableSize();
+        glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
+        scene_.Draw(world, drawable, sceneOptions);
+        window_->BeginImGui(realDt);
+        eng::Vec2 display(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
+        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), drawable, display, clock);
+        if (showInspector) {
+            inspector_.Draw(world, fps);
+            ImGui::SetNextWindowPos(ImVec2(display.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));
+            ImGui::SetNextWindowBgAlpha(0.6f);
+            ImGui::Begin("Keys", nullptr,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                             ImGuiWindowFlags_NoInputs);
+            ImGui::Text("F1 inspector  F2 trigger volumes  F3 debug shapes");
+            ImGui::Text("%zu shapes in %zu draws", scene_.stats().instances, scene_.stats().drawCalls);
+            ImGui::End();
+        }
+        window_->EndImGui();
+    }
+    const SceneDrawStats& stats() const { return scene_.stats(); }
+
+    SceneDrawOptions sceneOptions;
+    bool showInspector = false;
+
+  private:
+    ViewerWindow* window_ = nullptr;
+    SceneRenderer scene_;
+    UiPainter ui_;
+    Inspector inspector_;
+};
+
+HostOptions HostFor(const WindowOptions& o, eng::Vec2 screen) {
+    HostOptions ho;
+    ho.contentDir = o.content;
+    ho.seed = o.seed;
+    ho.frameTime = o.dt;
+    ho.screen = screen;
+    if (o.save) ho.savePath = *o.save;
+    // A picture must not depend on the progress stored on this machine.
+    ho.temporarySave = o.mode == WindowMode::Shot && !o.save;
+    return ho;
+}
+
+int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+    int width = o.width ? o.width : 540, height = o.height ? o.height : 960;
+    if (o.out.empty()) {
+        err << "error: give the picture's file with --out\n";
+        return 2;
+    }
+    InputScript script;
+    if (!LoadScript(o.input, script, err)) return 2;
+
+    WindowSetup setup;
+    setup.width = width;
+    setup.height = height;
+    setup.offscreen = true;
+    setup.vsync = false;
+    ViewerWindow window;
+    std::string error;
+    if (!window.Open(setup, error)) {
+        err << "error: " << error << "\n";
+        return 1;
+    }
+    eng::Vec2 screen = window.drawableSize();
+    Host host;
+    if (!host.Init(HostFor(o, screen), error)) {
+        err << "error: " << error << "\n";
+        return 2;
+    }
+    eng::World& world = host.world();
+    uint64_t frame = 0;
+    LogLines logs(out, world, frame);
+    if (!host.StartScene(o.scene, error)) {
+        err << "error: " << error << "\n";
+        return 2;
+    }
+    if (o.autopilot) eng::Log::Warning("This build has no autopilot yet; the scene runs on its own.");
+    Painter painter;
+    if (!painter.Init(window, error)) {
+        err << "error: " << error << "\n";
+        return 1;
+    }
+    for (frame = 1; frame <= o.frames; ++frame) {
+        world.input().BeginFrame();
+        if (!script.Apply(frame, world, host.loader().ids(), error)) {
+            err << "error: " << error << "\n";
+            return 2;
+        }
+        host.Step();
+        if (world.quitRequested()) break;
+    }
+    frame = std::min(frame, o.frames);
+    painter.Frame(world, float(host.frameTime()), world.time().time, 1 / host.frameTime());
+    std::vector<uint8_t> pixels = ReadFramebuffer(int(screen.x), int(screen.y));
+    if (!WritePng(o.out, pixels, int(screen.x), int(screen.y), error)) {
+        err << "error: " << error << "\n";
+        return 1;
+    }
+    OrderedJson line;
+    line["frame"] = frame;
+    line["t"] = std::round(world.time().time * 1e6) / 1e6;
+    line["shot"] = o.out.string();
+    line["size"] = {int(screen.x), int(screen.y)};
+    out << JsonLine(line) << "\n";
+    return 0;
+}
+
+// Frame times of a window run, reported at its end.
+struct FrameRate {
+    std::vector<double> seconds;
+    void Report(std::ostream& out, const eng::Vec2& screen, const SceneDrawStats& last) const {
+        if (seconds.size() <= kWarmupFrames) {
+            out << "Frame rate: too few frames to measure\n";
+            return;
+        }
+        std::vector<double> s(seconds.begin() + kWarmupFrames, seconds.end());
+        double total = 0;
+        for (double v : s) total += v;
+        std::sort(s.begin(), s.end());
+        auto pct = [&](double p) { return s[std::min(s.size() - 1, size_t(p * double(s.size())))]; };
+        size_t slow = size_t(std::count_if(s.begin(), s.end(), [](double v) { return v > 1.0 / 60; }));
+        out << std::fixed << std::setprecision(1) << "Frame rate at " << int(screen.x) << "x" << int(screen.y)
+            << ": " << double(s.size()) / total << " fps over " << s.size() << " frames (median "
+            << pct(0.5) * 1e3 << " ms, 95% " << pct(0.95) * 1e3 << " ms, 99% " << pct(0.99) * 1e3
+            << " ms, worst " << s.back() * 1e3 << " ms; " << slow << " frames over 16.7 ms); last frame "
+            << last.instances << " shapes in " << last.drawCalls << " draws\n";
+    }
+};
+
+int RunInteractive(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+    bool landscape = o.mode == WindowMode::Sandbox;
+    WindowSetup setup;
+    setup.title = landscape ? "squadrun - sandbox" : "squadrun";
+    setup.width = o.width ? o.width : landscape ? 960 : 540;
+    setup.height = o.height ? o.height : landscape ? 540 : 960;
+    setup.vsync = !o.measure;  // measuring shows what the machine can do, not the display's rate
+    setup.audio = !o.mute;
+    InputScript script;
+    if (!LoadScript(o.input, script, err)) return 2;
+    ViewerWindow window;
+    std::string error;
+    if (!window.Open(setup, error)) {
+        err << "error: " << error << "\n";
+        return 1;
+    }
+    ViewerAudio audio;
+    if (!o.mute && !audio.Open(error)) out << "(" << error << ")\n";
+
+    Host host;
+    if (!host.Init(HostFor(o, window.drawableSize()), error)) {
+        err << "error: " << error << "\n";
+        return 2;
+    }
+    eng::World& world = host.world();
+    std::string scene = o.scene.empty() ? host.settings().startScene : o.scene;
+    if (scene.empty()) {
+        err << "error: the project settings name no start scene\n";
+        return 2;
+    }
+    uint64_t frame = 0;
+    LogLines logs(out, world, frame);
+    if (!host.StartScene(scene, error)) {
+        err << "error: " << error << "\n";
+        return 2;
+    }
+    Painter painter;
+    if (!painter.Init(window, error)) {
+        err << "error: " << error << "\n";
+        return 1;
+    }
+    out << "Playing '" << world.sceneName()
+        << "' in a window: mouse press and drag act as touch; F1 shows the "
+        << "inspector.\n";
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    FrameRate rate;
+    double dt = host.frameTime();
+    bool running = true;
+    while (running) {
+        ++frame;
+        world.input().BeginFrame();
+        PointerMapping mapping{window.windowSize(), window.drawableSize()};
+        bool pointerFree = !(painter.showInspector && ImGui::GetIO().WantCaptureMouse);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_F1) painter.showInspector = !painter.showInspector;
+                if (e.key.keysym.sym == SDLK_F2)
+                    painter.sceneOptions.triggerVolumes = !painter.sceneOptions.triggerVolumes;
+                if (e.key.keysym.sym == SDLK_F3)
+                    painter.sceneOptions.debugShapes = !painter.sceneOptions.debugShapes;
+            }
+            bool typing = painter.showInspector && ImGui::GetIO().WantCaptureKeyboard;
+            if (typing && e.type == SDL_KEYDOWN) continue;  // releases still reach the game
+            FeedEvent(e, world.input(), mapping, pointerFree);
+        }
+        if (!script.Apply(frame, world, host.loader().ids(), error)) {
+            err << "error: " << error << "\n";
+            return 2;
+        }
+        world.SetScreenSize(window.drawableSize());
+        world.Frame(dt);
+        audio.Poll();
+        double clock = std::chrono::duration<double>(Clock::now() - start).count();
+        painter.Frame(world, float(dt), clock,
+                      rate.seconds.empty() ? 0 : 1 / std::max(rate.seconds.back(), 1e-6));
+        window.Swap();
+
+        Clock::time_point now = Clock::now();
+        double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        rate.seconds.push_back(real);
+        dt = std::clamp(real, 1e-4, kMaxFrameTime);
+        if (world.quitRequested()) running = false;
+        if (o.seconds && clock >= *o.seconds) running = false;
+    }
+    if (o.measure) rate.Report(out, window.drawableSize(), painter.stats());
+    return 0;
+}
+
+}  // namespace
+
+void InstallViewer() {
+    SetWindowEntry(&RunViewer);
+}
+
+int RunViewer(const WindowOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.mode == WindowMode::Shot) return RunShot(options, out, err);
+    return RunInteractive(options, out, err);
+}
+
+}  // namespace app

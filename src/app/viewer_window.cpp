@@ -1,0 +1,110 @@
+#include "app/viewer_window.h"
+
+#include <filesystem>
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include "app/viewer_gl.h"
+
+namespace app {
+namespace {
+// Large, so that big titles stay sharp; smaller texts are scaled down from it.
+constexpr float kUiFontPixels = 64;
+const char* kUiFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}  // namespace
+
+ViewerWindow::~ViewerWindow() {
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlInit_) SDL_Quit();
+}
+
+bool ViewerWindow::Open(const WindowSetup& s, std::string& error) {
+    if (s.offscreen) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (s.audio ? SDL_INIT_AUDIO : 0);
+    if (SDL_Init(systems) != 0) {
+        // Sound is a nicety: without a device the game still plays.
+        if (!s.audio || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start SDL: ") + SDL_GetError();
+            return false;
+        }
+    }
+    sdlInit_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= s.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                               s.height, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini left in the working folder
+    ImGui::StyleColorsDark();
+    io.Fonts->AddFontDefault();
+    for (const char* file : kUiFontFiles) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) continue;
+        uiFont_ = io.Fonts->AddFontFromFileTTF(file, kUiFontPixels);
+        if (uiFont_) break;
+    }
+    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "cannot set up Dear ImGui on the window";
+        return false;
+    }
+    imgui_ = true;
+    return true;
+}
+
+eng::Vec2 ViewerWindow::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+eng::Vec2 ViewerWindow::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+void ViewerWindow::BeginImGui(float dt) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::GetIO().DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+    ImGui::NewFrame();
+}
+
+void ViewerWindow::EndImGui() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void ViewerWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// The SDL window with its OpenGL 3.3 context and Dear ImGui. Offscreen it renders through SDL's
+// offscreen video driver (EGL), which needs no display.
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/types.h"
+
+struct ImFont;
+
+namespace app {
+
+struct WindowSetup {
+    std::string title = "squadrun";
+    int width = 540, height = 960;
+    bool offscreen = false;  // no display: SDL's offscreen driver, a hidden window
+    bool vsync = true;
+    bool audio = false;  // initialise SDL's audio too
+};
+
+class ViewerWindow {
+  public:
+    ViewerWindow() = default;
+    ~ViewerWindow();
+    ViewerWindow(const ViewerWindow&) = delete;
+    ViewerWindow& operator=(const ViewerWindow&) = delete;
+
+    bool Open(const WindowSetup& setup, std::string& error);
+
+    // The drawable in pixels (the game's screen) and the window in SDL's units.
+    eng::Vec2 drawableSize() const;
+    eng::Vec2 windowSize() const;
+    // Starts and ends an ImGui frame; EndImGui draws it into the current framebuffer.
+    void BeginImGui(float dt);
+    void EndImGui();
+    void Swap();
+    // The font for game texts (DejaVu Sans Bold when installed), or null.
+    ImFont* uiFont() const { return uiFont_; }
+    SDL_Window* sdl() const { return window_; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool imgui_ = false;
+    bool sdlInit_ = false;
+    ImFont* uiFont_ = nullptr;
+};
+
+}  // namespace app
