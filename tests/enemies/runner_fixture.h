@@ -1,13 +1,14 @@
 #pragma once
 // A small runner level for the weapons, enemies and camera tests: the registry, the game manager,
 // the object pooler and the sight volume in a world with physics, plus builders for enemies,
-// bullet templates and squad members.
+// enemy templates, spawners, bullet templates and squad members.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "enemies/enemy_sight.h"
+#include "enemies/enemy_spawner.h"
 #include "enemies/normal_enemy.h"
 #include "enemies/skinned_mesh_renderer.h"
 #include "flow/game_data.h"
@@ -18,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/world.h"
 #include "squad/animation_manager.h"
+#include "squad/follower.h"
 
 namespace runner_testing {
 
@@ -78,6 +80,35 @@ class RunnerFixture : public ::testing::Test {
         e.SetActive(true);
         data->allEnemies.emplace_back(&enemy);
         return enemy;
+    }
+
+    // A pooled-enemy template: the same make-up as MakeEnemy, outside the scene.
+    eng::Entity& MakeEnemyTemplate(const std::string& name, float maxHealth = 3) {
+        eng::Entity& t = world.CreateTemplate(name);
+        t.SetTag("Enemy");
+        t.SetLayer(kEnemyLayer);
+        t.Add<eng::Rigidbody>().isKinematic = true;
+        t.Add<eng::CapsuleCollider>();
+        t.Add<eng::Animator>().states.push_back(eng::AnimatorState{"Run"});
+        t.Add<AnimationManager>();
+        t.Add<Normal_Enemy>().maxHealth = maxHealth;
+        return t;
+    }
+
+    // A spawner of kind S at `at` facing `yaw` degrees, producing from the pool `tag`.
+    template <class S = Enemy_Spawner>
+    S& MakeSpawner(const std::string& name, eng::Vec3 at, float yaw = 0, const std::string& tag = "Grunt") {
+        eng::Entity& e = world.Create(name);
+        e.transform().SetPosition(at);
+        e.transform().SetEulerAngles(eng::Vec3(0, yaw, 0));
+        S& spawner = e.Add<S>();
+        spawner.otherPrefabs = {tag};
+        return spawner;
+    }
+
+    // Puts `n` bare members (no body, no gun) in the squad list.
+    void FillSquad(int n) {
+        for (int i = 0; i < n; ++i) data->allPlayers.emplace_back(&world.Create("Member").Add<Follower>());
     }
 
     // A bullet template of kind B: a kinematic body with a trigger sphere.
