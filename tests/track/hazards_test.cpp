@@ -251,7 +251,9 @@ TEST_F(Pianos, ThePianoAndTheSquashKillEveryEnemyTheyCollideWith) {
         Normal_Enemy& first = MakeNormal("First", eng::Vec3(0, 0, 30), 50);
         Titan_Enemy& second = MakeTitan("Second", eng::Vec3(0, 0, 30), 50);
         eng::FeedbackPlayer& feedback = first.entity().Add<eng::FeedbackPlayer>();
-        feedback.feedbacks.push_back(eng::Feedback{.duration = 1});
+        eng::Feedback swell;
+        swell.duration = 1;
+        feedback.feedbacks.push_back(swell);
         for (eng::Entity* e : {&first.entity(), &second.entity(), &leader().entity()}) {
             eng::Collision hit;
             hit.gameObject = e;
