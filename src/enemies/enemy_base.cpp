@@ -33,6 +33,8 @@ void Enemy_Base::Describe(eng::TypeBuilder<Enemy_Base>& t) {
     t.Property("isAlive", &Enemy_Base::IsAlive);
     t.Property("canChase", &Enemy_Base::CanChase);
     t.Property("currentLevelFactor", &Enemy_Base::CurrentLevelFactor);
+    t.Property("spawned", &Enemy_Base::Spawned);
+    t.Property("isTitan", &Enemy_Base::IsTitan);
     t.Method("TakeDamage", &Enemy_Base::TakeDamage);
     t.Method("Die", &Enemy_Base::Die);
     t.Method("DoExplosionAim", &Enemy_Base::DoExplosionAim);

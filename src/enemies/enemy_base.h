@@ -75,6 +75,8 @@ class Enemy_Base : public eng::Component, public IPooledObject {
     bool IsAlive() const { return isAlive; }
     bool CanChase() const { return canChase; }
     float CurrentLevelFactor() const { return currentLevelFactor; }
+    bool Spawned() const { return spawned; }
+    bool IsTitan() const { return isTitan; }
 
   protected:
     // Death steps shared by both kinds, after any detaching: leave the registry, stop, leave

@@ -7,7 +7,6 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "flow/object_pooler.h"
-#include "flow/random_array_index_extension.h"
 #include "flow/save_or_load_manager.h"
 #include "platform/mathx.h"
 #include "platform/random.h"
@@ -98,7 +97,9 @@ eng::Vec2 Spawner_Base::AdaptiveRange() const {
 
 void Spawner_Base::InitObject() {
     if (otherPrefabs.empty()) return;
-    const std::string tag = RandomIndex(otherPrefabs);
+    // The same uniform pick as RandomIndex, without copying the tag.
+    const std::string& tag =
+        otherPrefabs[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(otherPrefabs.size())))];
     eng::Vec3 p = transform().position();
     const float offset = eng::Rng().Range(spawnPosOffset.x, spawnPosOffset.y);
     if (axisRandom == AxisRandom::z)
