@@ -12,6 +12,9 @@ class Rigidbody;
 
 class Collider : public Component {
   public:
+    static constexpr uint8_t kEngineKind = kKindCollider;
+    Collider() { kinds_ |= kKindCollider; }
+
     bool isTrigger = false;
     Vec3 center{0};
 
@@ -62,6 +65,9 @@ class CapsuleCollider : public Collider {
 
 class Rigidbody : public Component {
   public:
+    static constexpr uint8_t kEngineKind = kKindRigidbody;
+    Rigidbody() { kinds_ |= kKindRigidbody; }
+
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;

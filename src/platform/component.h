@@ -16,6 +16,19 @@ class Collider;
 struct Collision;
 struct TypeInfo;
 
+// Engine base classes that look-ups by type meet most (every physics change walks an object's
+// colliders) mark their components, so such a look-up passes over all others without a
+// dynamic_cast. A class opts in with `static constexpr uint8_t kEngineKind`.
+enum ComponentKind : uint8_t { kKindCollider = 1, kKindRigidbody = 2 };
+
+template <class T>
+constexpr uint8_t KindOf() {
+    if constexpr (requires { T::kEngineKind; })
+        return T::kEngineKind;
+    else
+        return 0;
+}
+
 class Component {
   public:
     Component() = default;
@@ -32,6 +45,12 @@ class Component {
     World& world() const;
     const TypeInfo& type() const { return *type_; }
     SlotId slot() const { return slot_; }
+    uint8_t kinds() const { return kinds_; }
+    // False only when this component is surely not a T: the cheap test before a dynamic_cast.
+    template <class T>
+    bool MayBe() const {
+        return KindOf<T>() == 0 || (kinds_ & KindOf<T>()) != 0;
+    }
 
     // The enabled flag. Disabling runs the disable step but does not end timed routines.
     bool enabled() const { return enabled_; }
@@ -57,6 +76,9 @@ class Component {
     virtual void OnCollisionEnter(const Collision&) {}
     // A pointer press and release on this object (UI widget or collider).
     virtual void OnPointerClick() {}
+
+  protected:
+    uint8_t kinds_ = 0;  // ComponentKind bits, set by the marked bases' constructors
 
   private:
     friend class Entity;

@@ -96,8 +96,9 @@ template <class T, class Fn>
 bool Entity::VisitDepthFirst(bool includeInactive, Fn&& fn) const {
     if (!includeInactive && !activeInHierarchy_) return false;
     for (const auto& c : components_)
-        if (T* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
-            if (fn(t)) return true;
+        if (c->template MayBe<T>())
+            if (T* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+                if (fn(t)) return true;
     for (Transform* child : transform_.children())
         if (child->entity().VisitDepthFirst<T>(includeInactive, fn)) return true;
     return false;
@@ -106,7 +107,8 @@ bool Entity::VisitDepthFirst(bool includeInactive, Fn&& fn) const {
 template <class T>
 T* Entity::Get() const {
     for (const auto& c : components_)
-        if (T* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (c->template MayBe<T>())
+            if (T* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
 }
 
@@ -138,7 +140,8 @@ T* Entity::GetInParents() const {
 template <class T>
 void Entity::GetAll(std::vector<T*>& out) const {
     for (const auto& c : components_)
-        if (T* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        if (c->template MayBe<T>())
+            if (T* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
 }
 
 }  // namespace eng

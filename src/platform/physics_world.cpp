@@ -591,7 +591,13 @@ bool PhysicsWorld::Contains(BodyId id) const {
 void PhysicsWorld::AttachCollider(BodyId body, ColliderId collider, Vec3 localPosition, Quat localRotation) {
     Impl& w = *impl_;
     ColliderRec& c = w.C(collider);
-    if (c.body) DetachCollider(collider);
+    if (BodyRec* old = c.body) {
+        // Straight from one body to the next: placing it on its own in between would insert it
+        // into the broadphase only to take it out again.
+        std::erase(old->colliders, &c);
+        c.body = nullptr;
+        if (!old->kinematic && c.placement != Placement::Own) w.RebuildDynamic(*old);
+    }
     BodyRec& b = w.B(body);
     c.body = &b;
     w.SetLocal(c, ToBt(localPosition, localRotation));

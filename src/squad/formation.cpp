@@ -81,6 +81,8 @@ void Formation::BeginBuild() {
     otherPoints.clear();
     stockStamps_.swap(pointStamps_);
     pointStamps_.clear();
+    stockTurns_.swap(pointTurns_);
+    pointTurns_.clear();
     lastRings_.swap(builtRings_);
     builtRings_.clear();
     stockNext_ = 0;
@@ -88,13 +90,17 @@ void Formation::BeginBuild() {
 
 eng::Entity* Formation::NextPoint() {
     while (stockNext_ < stock_.size()) {
-        eng::Entity* point = stock_[stockNext_++].Get();
+        const size_t index = stockNext_++;
+        eng::Entity* point = stock_[index].Get();
         if (point && !point->destroyPending()) {
+            AngleRotate* turn = index < stockTurns_.size() ? stockTurns_[index].Get() : nullptr;
+            if (!turn) turn = point->Get<AngleRotate>();
             // A fresh point would stand idle: a turn under way on the old one ends here.
-            if (AngleRotate* turn = point->Get<AngleRotate>()) {
+            if (turn) {
                 turn->doReturn = true;
                 turn->currentTime = 0;
             }
+            lastTurn_ = turn;
             return point;
         }
     }
@@ -106,7 +112,8 @@ eng::Entity* Formation::NextPoint() {
     }
     eng::Entity& point = world().Copy(*prefab);
     // The player turn trigger drives every point through its AngleRotate.
-    if (!point.Get<AngleRotate>()) point.Add<AngleRotate>();
+    AngleRotate* turn = point.Get<AngleRotate>();
+    lastTurn_ = turn ? turn : &point.Add<AngleRotate>();
     return &point;
 }
 
@@ -115,9 +122,10 @@ void Formation::EndBuild() {
         if (eng::Entity* point = stock_[i].Get()) world().Destroy(*point);
     stock_.clear();
     // Only circle builds record their rings; anything else starts the next one afresh.
-    if (pointStamps_.size() != otherPoints.size()) {
+    if (pointStamps_.size() != otherPoints.size() || pointTurns_.size() != otherPoints.size()) {
         builtRings_.clear();
         pointStamps_.clear();
+        pointTurns_.clear();
     }
     stockNext_ = 0;
 }
@@ -158,14 +166,20 @@ bool Formation::ReuseRing(const RingKey& key) {
     const size_t ring = builtRings_.size();
     if (ring >= lastRings_.size() || !(lastRings_[ring] == key) || stockNext_ != key.start) return false;
     const size_t end = key.start + static_cast<size_t>(key.count);
-    if (end > stock_.size() || end > stockStamps_.size()) return false;
+    if (end > stock_.size() || end > stockStamps_.size() || end > stockTurns_.size()) return false;
     for (size_t i = key.start; i < end; ++i) {
         const eng::Entity* point = stock_[i].Get();
         if (!point || point->destroyPending() || point->transform().stamp() != stockStamps_[i]) return false;
     }
     for (size_t i = key.start; i < end; ++i) {
+        // As NextPoint does for every point it hands out again.
+        if (AngleRotate* turn = stockTurns_[i].Get()) {
+            turn->doReturn = true;
+            turn->currentTime = 0;
+        }
         otherPoints.push_back(stock_[i]);
         pointStamps_.push_back(stockStamps_[i]);
+        pointTurns_.push_back(stockTurns_[i]);
     }
     if (key.start == 0) leaderPoint = stock_[0];
     stockNext_ = end;
@@ -210,6 +224,7 @@ void Formation::SetCircleForamtion(int count, float spaceFromCenter) {
         if (t.localRotation() != localRotation) t.SetLocalRotation(rawRotation);
         otherPoints.emplace_back(point);
         pointStamps_.push_back(t.stamp());
+        pointTurns_.push_back(lastTurn_);
         if (i == 0) leaderPoint = point;
     }
 }
