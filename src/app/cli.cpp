@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/balance_command.h"
 #include "app/check_command.h"
 #include "app/host.h"
 #include "app/play_command.h"
@@ -20,228 +21,201 @@ namespace {
 
 // "540x960" into a width and a height, each 64 to 8192 pixels.
 CLI::Validator WindowSize() {
-  return CLI::Validator(
-      [](std::string &text) -> std::string {
-        int w = 0, h = 0;
-        char x = 0, extra = 0;
-        if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
-            (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192)
-          return "a size is WIDTHxHEIGHT, each 64 to 8192 pixels, such as "
-                 "540x960";
-        return {};
-      },
-      "WIDTHxHEIGHT");
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w < 64 || h < 64 || w > 8192 || h > 8192)
+                return "a size is WIDTHxHEIGHT, each 64 to 8192 pixels, such as 540x960";
+            return {};
+        },
+        "WIDTHxHEIGHT");
 }
 
-void ReadSize(const std::string &text, int &width, int &height) {
-  if (text.empty())
-    return;
-  char x = 0;
-  std::sscanf(text.c_str(), "%d%c%d", &width, &x, &height);
+void ReadSize(const std::string& text, int& width, int& height) {
+    if (text.empty()) return;
+    char x = 0;
+    std::sscanf(text.c_str(), "%d%c%d", &width, &x, &height);
 }
 
-} // namespace
+}  // namespace
 
-int Main(int argc, char **argv) {
-  RegisterAllTypes();
-  CLI::App cli{"squadrun: a runner-shooter and a strategy sandbox on an engine "
-               "of its own"};
-  cli.require_subcommand(1);
-  std::string content = DefaultContentDir().string();
-  cli.add_option("--content", content, "the content folder")
-      ->check(CLI::ExistingDirectory);
+int Main(int argc, char** argv) {
+    RegisterAllTypes();
+    CLI::App cli{"squadrun: a runner-shooter and a strategy sandbox on an engine of its own"};
+    cli.require_subcommand(1);
+    std::string content = DefaultContentDir().string();
+    cli.add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
 
-  RunOptions run;
-  std::string inputFile, saveFile;
-  double dt = 0;
-  CLI::App *runCmd =
-      cli.add_subcommand("run", "run a scene headless and write JSON lines");
-  runCmd
-      ->add_option("scene", run.scene,
-                   "a build-listed scene name or a scene file")
-      ->required();
-  auto *framesOpt =
-      runCmd->add_option("--frames", run.frames, "how many frames to run");
-  runCmd
-      ->add_option("--seconds", run.seconds,
-                   "how many seconds of real time to run")
-      ->excludes(framesOpt);
-  auto *dtOpt = runCmd->add_option("--dt", dt, "real frame time in seconds")
-                    ->check(CLI::Range(1e-6, 1.0));
-  runCmd->add_option("--seed", run.seed, "the random source's seed");
-  auto *inputOpt = runCmd->add_option("--input", inputFile, "an input script");
-  runCmd->add_option("--watch", run.watches,
-                     "a value to report, OBJECT:FIELD (repeatable)");
-  runCmd->add_option("--every", run.every, "report watches every K frames")
-      ->check(CLI::PositiveNumber);
-  auto *saveOpt = runCmd->add_option(
-      "--save", saveFile, "the save file (default: a fresh temporary one)");
-  runCmd->add_flag("--autopilot", run.autopilot, "the built-in player plays");
-  runCmd->add_option("--content", content, "the content folder")
-      ->check(CLI::ExistingDirectory);
+    RunOptions run;
+    std::string inputFile, saveFile;
+    double dt = 0;
+    CLI::App* runCmd = cli.add_subcommand("run", "run a scene headless and write JSON lines");
+    runCmd->add_option("scene", run.scene, "a build-listed scene name or a scene file")->required();
+    auto* framesOpt = runCmd->add_option("--frames", run.frames, "how many frames to run");
+    runCmd->add_option("--seconds", run.seconds, "how many seconds of real time to run")->excludes(framesOpt);
+    auto* dtOpt = runCmd->add_option("--dt", dt, "real frame time in seconds")->check(CLI::Range(1e-6, 1.0));
+    runCmd->add_option("--seed", run.seed, "the random source's seed");
+    auto* inputOpt = runCmd->add_option("--input", inputFile, "an input script");
+    runCmd->add_option("--watch", run.watches, "a value to report, OBJECT:FIELD (repeatable)");
+    runCmd->add_option("--every", run.every, "report watches every K frames")->check(CLI::PositiveNumber);
+    auto* saveOpt = runCmd->add_option("--save", saveFile, "the save file (default: a fresh temporary one)");
+    runCmd->add_flag("--autopilot", run.autopilot, "the built-in player plays");
+    runCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
 
-  PlayOptions play;
-  CLI::App *playCmd = cli.add_subcommand("play", "play the stored level");
-  playCmd->add_flag("--headless", play.headless,
-                    "play without a window (the autopilot plays)");
-  playCmd->add_option("--seed", play.seed, "the random source's seed");
-  auto *playSecondsOpt = playCmd->add_option(
-      "--seconds", play.seconds, "stop after this many seconds of play");
-  playCmd->add_option("--content", content, "the content folder")
-      ->check(CLI::ExistingDirectory);
-  playCmd->add_option("--save", play.save, "the save file");
-  std::string playSize;
-  playCmd->add_flag("--mute", play.mute, "play no sound");
-  playCmd->add_flag("--measure", play.measure,
-                    "report the window's frame rate at the end");
-  playCmd->add_option("--size", playSize, "the window's size (default 540x960)")
-      ->check(WindowSize());
-  std::string playInput;
-  auto *playInputOpt = playCmd->add_option(
-      "--input", playInput, "the window: an input script played along");
+    PlayOptions play;
+    CLI::App* playCmd = cli.add_subcommand("play", "play the stored level");
+    playCmd->add_flag("--headless", play.headless, "play without a window (the autopilot plays)");
+    playCmd->add_option("--seed", play.seed, "the random source's seed");
+    auto* playSecondsOpt =
+        playCmd->add_option("--seconds", play.seconds, "stop after this many seconds of play");
+    playCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    playCmd->add_option("--save", play.save, "the save file");
+    playCmd->add_option("--levels", play.levels, "headless: levels to play in a row")
+        ->check(CLI::PositiveNumber);
+    playCmd->add_option("--level", play.level, "store this level as the one to play first")
+        ->check(CLI::PositiveNumber);
+    playCmd
+        ->add_option("--max-seconds", play.maxSeconds,
+                     "headless: game seconds before a level is lost by time")
+        ->check(CLI::PositiveNumber);
+    playCmd->add_flag("--porcelain", play.porcelain, "headless: print one JSON line per level result only");
 
-  WindowOptions sandbox;
-  sandbox.mode = WindowMode::Sandbox;
-  sandbox.scene = "Sandbox";
-  std::string sandboxSize;
-  double sandboxSeconds = 0;
-  CLI::App *sandboxCmd =
-      cli.add_subcommand("sandbox", "open the strategy sandbox in a window");
-  sandboxCmd->add_option("--seed", sandbox.seed, "the random source's seed");
-  auto *sandboxSecondsOpt = sandboxCmd
-                                ->add_option("--seconds", sandboxSeconds,
-                                             "close after this many seconds")
-                                ->check(CLI::PositiveNumber);
-  sandboxCmd->add_flag("--mute", sandbox.mute, "play no sound");
-  sandboxCmd->add_flag("--measure", sandbox.measure,
-                       "report the window's frame rate at the end");
-  sandboxCmd
-      ->add_option("--size", sandboxSize, "the window's size (default 960x540)")
-      ->check(WindowSize());
-  sandboxCmd->add_option("--content", content, "the content folder")
-      ->check(CLI::ExistingDirectory);
+    BalanceOptions balance;
+    std::string balanceLevels = "1-5", balanceJson;
+    CLI::App* balanceCmd =
+        cli.add_subcommand("balance", "many autopilot runs per level, in parallel, as a table");
+    balanceCmd->add_option("--levels", balanceLevels, "the levels, N or A-B (default 1-5)");
+    balanceCmd->add_option("--runs", balance.runs, "runs per level (default 20)")->check(CLI::PositiveNumber);
+    balanceCmd->add_option("--jobs", balance.jobs, "runs at once (default 2)")->check(CLI::PositiveNumber);
+    auto* balanceJsonOpt =
+        balanceCmd->add_option("--json", balanceJson, "also write the table as JSON to FILE");
+    balanceCmd->add_option("--max-seconds", balance.maxSeconds, "game seconds before a run is lost by time")
+        ->check(CLI::PositiveNumber);
+    balanceCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    std::string playSize;
+    playCmd->add_flag("--mute", play.mute, "play no sound");
+    playCmd->add_flag("--measure", play.measure, "report the window's frame rate at the end");
+    playCmd->add_option("--size", playSize, "the window's size (default 540x960)")->check(WindowSize());
+    std::string playInput;
+    auto* playInputOpt = playCmd->add_option("--input", playInput, "the window: an input script played along");
 
-  WindowOptions shot;
-  shot.mode = WindowMode::Shot;
-  std::string shotSize, shotInput, shotOut, shotSave;
-  double shotDt = 0;
-  CLI::App *shotCmd = cli.add_subcommand(
-      "shot", "render one frame of a scene to a PNG, without a display");
-  shotCmd
-      ->add_option("scene", shot.scene,
-                   "a build-listed scene name or a scene file")
-      ->required();
-  shotCmd
-      ->add_option("--frames", shot.frames,
-                   "the frame to render (1 = the first)")
-      ->check(CLI::PositiveNumber);
-  auto *shotDtOpt =
-      shotCmd->add_option("--dt", shotDt, "real frame time in seconds")
-          ->check(CLI::Range(1e-6, 1.0));
-  shotCmd->add_option("--seed", shot.seed, "the random source's seed");
-  auto *shotInputOpt =
-      shotCmd->add_option("--input", shotInput, "an input script");
-  shotCmd->add_flag("--autopilot", shot.autopilot, "the built-in player plays");
-  auto *shotSaveOpt = shotCmd->add_option(
-      "--save", shotSave, "the save file (default: a fresh temporary one)");
-  shotCmd->add_option("--out", shotOut, "the PNG to write")->required();
-  shotCmd
-      ->add_option("--size", shotSize, "the picture's size (default 540x960)")
-      ->check(WindowSize());
-  shotCmd->add_option("--content", content, "the content folder")
-      ->check(CLI::ExistingDirectory);
+    WindowOptions sandbox;
+    sandbox.mode = WindowMode::Sandbox;
+    sandbox.scene = "Sandbox";
+    std::string sandboxSize;
+    double sandboxSeconds = 0;
+    CLI::App* sandboxCmd = cli.add_subcommand("sandbox", "open the strategy sandbox in a window");
+    sandboxCmd->add_option("--seed", sandbox.seed, "the random source's seed");
+    auto* sandboxSecondsOpt =
+        sandboxCmd->add_option("--seconds", sandboxSeconds, "close after this many seconds")
+            ->check(CLI::PositiveNumber);
+    sandboxCmd->add_flag("--mute", sandbox.mute, "play no sound");
+    sandboxCmd->add_flag("--measure", sandbox.measure, "report the window's frame rate at the end");
+    sandboxCmd->add_option("--size", sandboxSize, "the window's size (default 960x540)")->check(WindowSize());
+    sandboxCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
 
-  CLI::App *saveCmd =
-      cli.add_subcommand("save", "see or clear the stored progress");
-  saveCmd->require_subcommand(1);
-  std::string savePath;
-  saveCmd->add_option("--save", savePath, "the save file");
-  CLI::App *showCmd =
-      saveCmd->add_subcommand("show", "print every stored value");
-  CLI::App *resetCmd =
-      saveCmd->add_subcommand("reset", "clear every stored value");
+    WindowOptions shot;
+    shot.mode = WindowMode::Shot;
+    std::string shotSize, shotInput, shotOut, shotSave;
+    double shotDt = 0;
+    CLI::App* shotCmd = cli.add_subcommand("shot", "render one frame of a scene to a PNG, without a display");
+    shotCmd->add_option("scene", shot.scene, "a build-listed scene name or a scene file")->required();
+    shotCmd->add_option("--frames", shot.frames, "the frame to render (1 = the first)")
+        ->check(CLI::PositiveNumber);
+    auto* shotDtOpt =
+        shotCmd->add_option("--dt", shotDt, "real frame time in seconds")->check(CLI::Range(1e-6, 1.0));
+    shotCmd->add_option("--seed", shot.seed, "the random source's seed");
+    auto* shotInputOpt = shotCmd->add_option("--input", shotInput, "an input script");
+    shotCmd->add_flag("--autopilot", shot.autopilot, "the built-in player plays");
+    auto* shotSaveOpt =
+        shotCmd->add_option("--save", shotSave, "the save file (default: a fresh temporary one)");
+    shotCmd->add_option("--out", shotOut, "the PNG to write")->required();
+    shotCmd->add_option("--size", shotSize, "the picture's size (default 540x960)")->check(WindowSize());
+    shotCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
 
-  CheckOptions check;
-  CLI::App *checkCmd = cli.add_subcommand(
-      "check", "check scenes for what the game needs of its content");
-  checkCmd->add_option(
-      "scene", check.scenes,
-      "build-listed scene names or scene files (default: all listed)");
-  checkCmd->add_option("--content", content, "the content folder")
-      ->check(CLI::ExistingDirectory);
+    CLI::App* saveCmd = cli.add_subcommand("save", "see or clear the stored progress");
+    saveCmd->require_subcommand(1);
+    std::string savePath;
+    saveCmd->add_option("--save", savePath, "the save file");
+    CLI::App* showCmd = saveCmd->add_subcommand("show", "print every stored value");
+    CLI::App* resetCmd = saveCmd->add_subcommand("reset", "clear every stored value");
 
-  std::vector<std::string> typeNames;
-  CLI::App *typesCmd = cli.add_subcommand(
-      "types", "list the component types scenes may name, with their fields");
-  typesCmd->add_option("name", typeNames, "only these types");
+    CheckOptions check;
+    CLI::App* checkCmd = cli.add_subcommand("check", "check scenes for what the game needs of its content");
+    checkCmd->add_option("scene", check.scenes,
+                         "build-listed scene names or scene files (default: all listed)");
+    checkCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
 
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError &e) {
-    int code = cli.exit(e);
-    return code == 0 ? 0 : 2;
-  }
+    std::vector<std::string> typeNames;
+    CLI::App* typesCmd =
+        cli.add_subcommand("types", "list the component types scenes may name, with their fields");
+    typesCmd->add_option("name", typeNames, "only these types");
 
-  if (*runCmd) {
-    run.content = content;
-    if (*dtOpt)
-      run.dt = dt;
-    if (*inputOpt)
-      run.input = inputFile;
-    if (*saveOpt)
-      run.save = saveFile;
-    return RunScene(run, std::cout, std::cerr);
-  }
-  if (*playCmd) {
-    play.content = content;
-    play.secondsGiven = bool(*playSecondsOpt);
-    if (*playInputOpt)
-      play.input = playInput;
-    ReadSize(playSize, play.width, play.height);
-    return PlayGame(play, std::cout, std::cerr);
-  }
-  if (*sandboxCmd) {
-    sandbox.content = content;
-    if (*sandboxSecondsOpt)
-      sandbox.seconds = sandboxSeconds;
-    ReadSize(sandboxSize, sandbox.width, sandbox.height);
-    if (!HasDisplay()) {
-      std::cerr << "error: no display to open the sandbox on (DISPLAY and "
-                   "WAYLAND_DISPLAY are unset)\n";
-      return 2;
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
     }
-    return RunWindow(sandbox, std::cout, std::cerr);
-  }
-  if (*shotCmd) {
-    shot.content = content;
-    shot.out = shotOut;
-    if (*shotDtOpt)
-      shot.dt = shotDt;
-    if (*shotInputOpt)
-      shot.input = shotInput;
-    if (*shotSaveOpt)
-      shot.save = shotSave;
-    ReadSize(shotSize, shot.width, shot.height);
-    return RunWindow(shot, std::cout, std::cerr);
-  }
-  if (*checkCmd) {
-    check.content = content;
-    return RunCheck(check, std::cout, std::cerr);
-  }
-  if (*typesCmd)
-    return ListTypes(typeNames, std::cout, std::cerr);
-  if (*saveCmd) {
-    std::optional<std::filesystem::path> explicitPath;
-    if (!savePath.empty())
-      explicitPath = savePath;
-    eng::SetDefaultSavePath(
-        eng::ResolveSavePath(explicitPath, eng::SystemEnvironment()));
-    if (*showCmd)
-      return RunSaveShow(std::cout);
-    if (*resetCmd)
-      return RunSaveReset(std::cout);
-  }
-  return 2;
+
+    if (*runCmd) {
+        run.content = content;
+        if (*dtOpt) run.dt = dt;
+        if (*inputOpt) run.input = inputFile;
+        if (*saveOpt) run.save = saveFile;
+        return RunScene(run, std::cout, std::cerr);
+    }
+    if (*playCmd) {
+        play.content = content;
+        play.secondsGiven = bool(*playSecondsOpt);
+        if (*playInputOpt) play.input = playInput;
+        ReadSize(playSize, play.width, play.height);
+        return PlayGame(play, std::cout, std::cerr);
+    }
+    if (*sandboxCmd) {
+        sandbox.content = content;
+        if (*sandboxSecondsOpt) sandbox.seconds = sandboxSeconds;
+        ReadSize(sandboxSize, sandbox.width, sandbox.height);
+        if (!HasDisplay()) {
+            std::cerr << "error: no display to open the sandbox on (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+            return 2;
+        }
+        return RunWindow(sandbox, std::cout, std::cerr);
+    }
+    if (*shotCmd) {
+        shot.content = content;
+        shot.out = shotOut;
+        if (*shotDtOpt) shot.dt = shotDt;
+        if (*shotInputOpt) shot.input = shotInput;
+        if (*shotSaveOpt) shot.save = shotSave;
+        ReadSize(shotSize, shot.width, shot.height);
+        return RunWindow(shot, std::cout, std::cerr);
+    }
+    if (*balanceCmd) {
+        std::string error;
+        if (!ParseLevelRange(balanceLevels, balance.firstLevel, balance.lastLevel, error)) {
+            std::cerr << "error: " << error << "\n";
+            return 2;
+        }
+        balance.content = content;
+        if (*balanceJsonOpt) balance.json = balanceJson;
+        return RunBalance(balance, std::cout, std::cerr);
+    }
+    if (*checkCmd) {
+        check.content = content;
+        return RunCheck(check, std::cout, std::cerr);
+    }
+    if (*typesCmd) return ListTypes(typeNames, std::cout, std::cerr);
+    if (*saveCmd) {
+        std::optional<std::filesystem::path> explicitPath;
+        if (!savePath.empty()) explicitPath = savePath;
+        eng::SetDefaultSavePath(eng::ResolveSavePath(explicitPath, eng::SystemEnvironment()));
+        if (*showCmd) return RunSaveShow(std::cout);
+        if (*resetCmd) return RunSaveReset(std::cout);
+    }
+    return 2;
 }
 
-} // namespace app
+}  // namespace app

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "app/autopilot.h"
 #include "app/host.h"
 #include "app/json_line.h"
 #include "app/watch.h"
@@ -93,7 +95,8 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
         err << "error: " << error << "\n";
         return 2;
     }
-    if (o.autopilot) eng::Log::Warning("This build has no autopilot yet; the scene runs on its own.");
+    std::optional<Autopilot> pilot;
+    if (o.autopilot) pilot.emplace(o.seed);
 
     uint64_t frames = 600;
     if (o.frames) frames = *o.frames;
@@ -108,6 +111,7 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
             err << "error: " << error << "\n";
             return 2;
         }
+        if (pilot) pilot->Drive(world);  // after the script: a scripted call may set the scene up
         host.Step();
         if (world.sceneName() != scene) {
             scene = world.sceneName();

@@ -1,0 +1,65 @@
+#pragma once
+// The runner's built-in player. It plays through the same input a person gives (pointer
+// position and button 0, so UI clicks and steering drags take the paths they take for a
+// person): on the menu it presses start; on the track it drags towards the better gate of a
+// pair, around traps, towards hostages and pickups; it presses the meter's buttons once they
+// unlock and aims touch-aimed strikes at the thickest group of enemies; on the win page it goes
+// on to the next level, on the lose page it retries. Its few random choices come from its own
+// generator, so a run repeats from its seed without touching the game's random sequence.
+#include <cstdint>
+#include <string>
+
+#include "platform/random.h"
+#include "platform/types.h"
+
+namespace eng {
+class World;
+class Entity;
+}  // namespace eng
+
+class Slide;
+
+namespace app {
+
+class Autopilot {
+  public:
+    explicit Autopilot(uint64_t seed);
+
+    // Sets this frame's input: call after the input's BeginFrame and before the frame runs.
+    void Drive(eng::World& world);
+
+    // What it did last, for progress lines ("steer", "start", "power 3", ...).
+    const std::string& lastAction() const { return action_; }
+    // Clicks it has made on pages and meter buttons.
+    int clicks() const { return clicks_; }
+    // How many times it pressed next on a win page.
+    int levelsAdvanced() const { return advanced_; }
+
+    // Whether the autopilot should go on past a win page (false: it stops touching it).
+    bool advanceOnWin = true;
+
+  private:
+    // A click is a press over the target one frame and the release the next.
+    bool ClickStep(eng::World& world);
+    void StartClick(eng::World& world, const eng::Entity& button, const std::string& why);
+    bool PageButtons(eng::World& world);
+    bool MeterButtons(eng::World& world);
+    bool Aim(eng::World& world);
+    void Steer(eng::World& world, Slide& slide);
+    float WantedOffset(eng::World& world, const Slide& slide);
+
+    eng::Random rng_;
+    std::string action_ = "wait";
+    int clicks_ = 0;
+    int advanced_ = 0;
+    // Click in progress.
+    int clickPhase_ = 0;  // 0 none, 1 pressed (release next frame)
+    eng::Vec2 clickAt_{0};
+    int cooldown_ = 0;  // frames to wait after a click before the next one
+    // Steering drag.
+    bool dragging_ = false;
+    float pointerX_ = 0;
+    int regripFrames_ = 0;  // frames the finger stays lifted before pressing again
+};
+
+}  // namespace app
