@@ -116,8 +116,16 @@ std::function<void()> SuperPower_Slider::ActionFor(SuperPowerState state) {
         case SuperPowerState::Bazooka:
             fire = [self] {
                 if (!self) return;
+                const bool running = self->bazookaTimeRemaining > 0;
                 self->bazookaTimeRemaining = self->bazookaTime;
-                if (GameManager* game = GameManager::instance.Get()) game->SwitchGunsToBazooka();
+                GameManager* game = GameManager::instance.Get();
+                if (!game) return;
+                // A bazooka fired during a period restarts it; remembering the leader's gun again
+                // would remember the bazooka and leave the squad with it for good.
+                if (running)
+                    game->SwitchAllPlayersGun(GunType::Bazooka);
+                else
+                    game->SwitchGunsToBazooka();
             };
             break;
         case SuperPowerState::None:

@@ -49,11 +49,11 @@ inline eng::Json PowersScene() {
     templates["Timber"] = eng::Json::parse(R"({"name": "Timber", "components": [
         {"type": "Timber", "speedFactor": 6},
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
-        {"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 8], "center": [0, 0.5, 0]}]})");
+        {"type": "BoxCollider", "isTrigger": true, "size": [8, 1, 1], "center": [0, 0.5, 0]}]})");
     templates["Blade"] = eng::Json::parse(R"({"name": "Blade", "components": [
         {"type": "HellBlade", "speedFactor": 6},
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
-        {"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 8], "center": [0, 1, 0]}]})");
+        {"type": "BoxCollider", "isTrigger": true, "size": [8, 2, 1], "center": [0, 1, 0]}]})");
     // The rig's camera shakes through its noise.
     templates["Rig"]["children"][0]["children"][0]["components"].push_back({{"type", "VirtualCameraNoise"}});
 

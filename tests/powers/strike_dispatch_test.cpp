@@ -55,9 +55,10 @@ TEST_F(StrikeDispatchTest, EachButtonFiresItsOwnPower) {
         button(i).Click();
         const bool weight = i == 0, timber = i == 1, missile = i == 2, blade = i == 3, bazooka = i == 4;
         EXPECT_EQ(game().IsInSuperPower(), weight || missile);
-        if (weight || missile)
+        if (weight || missile) {
             EXPECT_EQ(game().currentSuperPower,
                       weight ? SuperPowerState::WeightDrop : SuperPowerState::Missile);
+        }
         EXPECT_EQ(Copy("Timber") != nullptr, timber);
         EXPECT_EQ(Copy("Blade") != nullptr, blade);
         EXPECT_EQ(data().allPlayers[0].Get()->AcitveGun(), bazooka ? GunType::Bazooka : GunType::Rifle);
@@ -160,6 +161,24 @@ TEST_F(StrikeDispatchTest, TheBazookaPeriodArmsTheWholeSquadForItsGameTimeOnly) 
     game().SwitchAllPlayersGun(GunType::Pistol);
     Frames(120);
     EXPECT_EQ(guns(), std::vector<GunType>(4, GunType::Pistol));
+}
+
+// A second bazooka fired while a period runs restarts the period; at its end the squad gets back
+// the gun it held before the first one, not the bazooka.
+TEST_F(StrikeDispatchTest, ABazookaFiredDuringAPeriodRestartsItAndStillGivesTheOldGunBack) {
+    game().SwitchAllPlayersGun(GunType::Rifle);
+    meter().bazookaTime = 2;
+    UnlockUpTo(4);
+    button(4).Click();
+    Frames(60);  // one second into the period
+    UnlockUpTo(4);
+    button(4).Click();
+    EXPECT_FLOAT_EQ(meter().bazookaTimeRemaining, 2);
+    Frames(110);
+    EXPECT_EQ(data().allPlayers[0].Get()->AcitveGun(), GunType::Bazooka) << "the restarted period runs on";
+    Frames(20);
+    EXPECT_EQ(data().allPlayers[0].Get()->AcitveGun(), GunType::Rifle);
+    EXPECT_EQ(game().TempPlayerGun(), GunType::Rifle);
 }
 
 }  // namespace
