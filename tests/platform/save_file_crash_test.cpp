@@ -67,6 +67,13 @@ TEST(SaveFileCrash, KilledWriterLeavesThePreviousOrTheNewValue) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) WriteForever(path, pair, progress);
+        // Every other writer is first let through one save, however loaded the machine, so that
+        // many kills land in the middle of a run of saves; the rest die at any moment.
+        if (run % 2 == 0) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (progress->committed.load() == pair && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         kill(pid, SIGKILL);
         int status = 0;
@@ -92,7 +99,7 @@ TEST(SaveFileCrash, KilledWriterLeavesThePreviousOrTheNewValue) {
         pair = labelMatches ? read.value : read.value - 1;
     }
     EXPECT_TRUE(log.Lines().empty()) << "no file was ever found damaged: " << log.Lines()[0].text;
-    EXPECT_GT(killedMidRun, kRuns / 4) << "most writers should get some saves done before the kill";
+    EXPECT_GE(killedMidRun, kRuns / 2) << "the writers let through a save were killed after it";
     munmap(shared, sizeof(Progress));
 }
 
