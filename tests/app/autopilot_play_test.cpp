@@ -3,6 +3,7 @@
 // on as the game stores it, wrapping after the last.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "../platform/save_temp_dir.h"
@@ -10,6 +11,8 @@
 #include "app/host.h"
 #include "app/play_session.h"
 #include "flow/level_manager.h"
+#include "platform/analytics.h"
+#include "platform/default_save.h"
 
 namespace app {
 namespace {
@@ -39,6 +42,40 @@ TEST(AutopilotPlay, WinsTheFirstLevelFromAFreshSave) {
     const LevelManager* levels = LevelManager::instance.Get();
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(StoredLevel(), levels->levelsCount > 1 ? 2 : 1) << "the next-level press stores the next level";
+}
+
+// Every level in a row from a fresh save, winning each, ends with the stored level back at 1; the
+// save file and the analytics queue beside it show the way.
+TEST(AutopilotPlay, PlaysEveryLevelInTurnAndWrapsToTheFirst) {
+    eng::testing::TempDir dir;
+    PlaySession session;
+    HostOptions ho;
+    ho.contentDir = DefaultContentDir();
+    ho.seed = 1;
+    ho.savePath = dir / "save.db";
+    std::string error;
+    ASSERT_TRUE(session.Start(ho, std::nullopt, error)) << error;
+    const LevelManager* manager = LevelManager::instance.Get();
+    ASSERT_NE(manager, nullptr);
+    const int count = manager->levelsCount;
+    eng::DefaultAnalytics().ClearReports();
+    std::vector<LevelResult> results;
+    session.Run(count, 240, nullptr, [&](const LevelResult& r) { results.push_back(r); });
+    ASSERT_EQ(static_cast<int>(results.size()), count);
+    std::vector<eng::AnalyticsReport> expected;
+    for (int level = 1; level <= count; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(results[size_t(level - 1)].level, level);
+        EXPECT_TRUE(results[size_t(level - 1)].won) << results[size_t(level - 1)].lostBy;
+        expected.push_back({eng::AnalyticsReport::Kind::GameStarted, std::to_string(level), false, 0});
+        expected.push_back({eng::AnalyticsReport::Kind::GameFinished, std::nullopt, true, 1});
+    }
+    EXPECT_EQ(StoredLevel(), 1) << "after the last level play starts again at the first";
+    EXPECT_EQ(eng::DefaultAnalytics().Reports(), expected);
+    std::ifstream queue(eng::DefaultAnalytics().QueuePath());
+    int lines = 0;
+    for (std::string line; std::getline(queue, line);) ++lines;
+    EXPECT_EQ(lines, 2 * count) << "each report is queued for sending";
 }
 
 }  // namespace
