@@ -30,6 +30,28 @@ constexpr const char* kStarted = "gm:GameManager.gameStarted";
 
 class RunnerScenario : public runner_harness::RunnerHarness {};
 
+// The targets standing by the track, and every spawner of the track (each counts what it spawned).
+constexpr const char* kPlaced[] = {"Enemy A:Normal_Enemy.isAlive", "Enemy B:Normal_Enemy.isAlive",
+                                   "Enemy C:Normal_Enemy.isAlive", "Enemy D:Normal_Enemy.isAlive",
+                                   "Titan A:Titan_Enemy.isAlive",  "Titan B:Titan_Enemy.isAlive"};
+constexpr const char* kSpawners[] = {"SpawnPoint Straight 1/SpawnerLeft:Dynamic_Spawner.spawnIndex",
+                                     "SpawnPoint Straight 1/SpawnerRight:Dynamic_Spawner.spawnIndex",
+                                     "SpawnPoint Straight 2/SpawnerLeft:Dynamic_Spawner.spawnIndex",
+                                     "SpawnPoint Straight 2/SpawnerRight:Dynamic_Spawner.spawnIndex",
+                                     "SideSpawner:Enemy_Spawner.spawnIndex",
+                                     "Invasion/InvasionSpawnerLeft:Enemy_Spawner.spawnIndex",
+                                     "Invasion/InvasionSpawnerRight:Enemy_Spawner.spawnIndex"};
+constexpr const char* kLiveSpawned = "data:GameData.allEnemies.count";
+constexpr const char* kSquad = "data:GameData.allPlayers.count";
+
+// Spawned enemies that have died by a frame: all spawned less those still listed as live. Holds while
+// the pool is large enough never to hand out a live enemy again.
+int SpawnedDeaths(const Outcome& run, int frame) {
+    int spawned = 0;
+    for (const char* spawner : kSpawners) spawned += run.At(frame, spawner).get<int>();
+    return spawned - run.At(frame, kLiveSpawned).get<int>();
+}
+
 TEST_F(RunnerScenario, TheMenuHoldsTheSquadAtItsSpawnUntilStartRunsIt) {
     Outcome run = Play(Json::array({Click(60, "StartButton")}), 130,
                        {kRig, kTimeScale, kMenu, kHud, kStarted, "UI/MenuPage/LevelText:TextLabel.text",
@@ -88,9 +110,13 @@ TEST_F(RunnerScenario, TheCornerSwingsTheRigThroughNinetyDegreesOntoTheNextStrai
     const char* inCorner = "Rig:Slide.isInInterSection";
     const char* turner = "Corner Right/Turner:localRotation";
     const char* meter = "UI/HUDPage/SuperPowerMeter/Bar:Slider.value";
-    Outcome run = Play(
-        Json::array({Click(2, "StartButton")}), 900,
-        {kRig, "Rig:rotation", inCorner, turner, meter, "Rig/EnemySight:EnemySight.inSightEnemies.count"});
+    std::vector<std::string> watches = {kRig,         "Rig:rotation",
+                                        inCorner,     turner,
+                                        meter,        "Rig/EnemySight:EnemySight.inSightEnemies.count",
+                                        kLiveSpawned, kSquad};
+    for (const char* placed : kPlaced) watches.push_back(placed);
+    for (const char* spawner : kSpawners) watches.push_back(spawner);
+    Outcome run = Play(Json::array({Click(2, "StartButton")}), 900, watches);
 
     int begin = 0, end = 0, sightings = 0;
     for (const auto& [frame, w] : run.watch) {
@@ -113,10 +139,23 @@ TEST_F(RunnerScenario, TheCornerSwingsTheRigThroughNinetyDegreesOntoTheNextStrai
     for (int f : {end + 5, end + 100, 900}) EXPECT_NEAR(run.Z(f), 23, 1e-4f) << f;
     EXPECT_NEAR(run.X(900) - run.X(end + 100), 3.0f * (800 - end) / 60, 1e-2f);
 
-    // The squad fired at the targets standing by the track, before and after the corner: each
-    // death adds a hundredth to the meter.
+    // The squad fired at the targets standing by the track, before and after the corner, and at the
+    // enemies the spawners sent: each death adds a hundredth to the meter.
     EXPECT_GT(sightings, 0);
-    EXPECT_NEAR(run.At(900, meter).get<float>(), 0.04f, 1e-5f);
+    // An enemy placed in the level that has died is hidden (a target) or gone (a titan): its watch
+    // reads false or null.
+    int deaths = 0;
+    for (const char* placed : kPlaced)
+        if (run.At(900, placed) != true) ++deaths;
+    EXPECT_GT(deaths, 0) << "no enemy placed by the track was shot";
+    const int spawnedDeaths = SpawnedDeaths(run, 900);
+    EXPECT_GT(spawnedDeaths, 0) << "no spawned enemy was shot";
+    deaths += spawnedDeaths;
+    // The rest is parkour: two hundredths per member and move, at each of the four obstacles of the
+    // second straight (the freed hostage makes two members).
+    const float moves = (run.At(900, meter).get<float>() - 0.01f * deaths) / 0.02f;
+    EXPECT_NEAR(moves, std::round(moves), 1e-3f) << "the meter holds a part of a hundredth";
+    EXPECT_GE(std::lround(moves), 4 * run.At(900, kSquad).get<long>()) << "parkour moves were not credited";
     for (const Json& line : run.logs) ADD_FAILURE() << "the track logged: " << line.dump();
 }
 
