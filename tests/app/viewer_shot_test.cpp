@@ -1,0 +1,281 @@
+// The window's pictures, through `squadrun shot`: each test renders a frame offscreen and
+// compares regions of the picture with where the engine says things are, computed here by
+// running the same scene with the same input for the same frames.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/host.h"
+#include "app/input_script.h"
+#include "flow/game_data.h"
+#include "platform/camera.h"
+#include "platform/ui_rect.h"
+#include "platform/ui_system.h"
+#include "platform/ui_text_label.h"
+#include "platform/world.h"
+#include "squad/player_base.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    struct Px {
+        int r, g, b;
+    };
+    // x from the left, y from the bottom (the engine's screen convention).
+    Px At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(height - 1 - y, 0, height - 1);
+        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // The share of pixels inside [x0, x1) x [y0, y1) (engine pixels) that pass the test.
+    double Share(float x0, float y0, float x1, float y1, const std::function<bool(Px)>& test) const {
+        int n = 0, hit = 0;
+        for (int y = int(y0); y < int(y1); ++y)
+            for (int x = int(x0); x < int(x1); ++x) {
+                ++n;
+                hit += test(At(x, y)) ? 1 : 0;
+            }
+        return n ? double(hit) / n : 0;
+    }
+};
+
+class ViewerShot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app::RegisterAllTypes();
+        dir_ = fs::temp_directory_path() / ("squadrun-shot-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Renders frame `frames` of the scene with the input script; false with the output.
+    bool Shoot(const std::string& scene, uint64_t frames, const std::string& script, Picture& pic,
+               eng::Vec2 size) {
+        fs::path input = dir_ / "input.json", out = dir_ / "shot.png";
+        std::ofstream(input) << script;
+        std::string cmd = std::string(SQUADRUN_EXE) + " shot \"" + scene + "\" --frames " +
+                          std::to_string(frames) + " --size " + std::to_string(int(size.x)) + "x" +
+                          std::to_string(int(size.y)) + " --input " + input.string() + " --out " +
+                          out.string() + " 2>&1";
+        std::string output;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return false;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        int status = ::pclose(p);
+        EXPECT_EQ(status, 0) << output;
+        int channels = 0;
+        stbi_uc* data = stbi_load(out.string().c_str(), &pic.width, &pic.height, &channels, 4);
+        EXPECT_NE(data, nullptr) << "no picture: " << output;
+        if (!data) return false;
+        pic.rgba.assign(data, data + size_t(pic.width) * size_t(pic.height) * 4);
+        stbi_image_free(data);
+        EXPECT_EQ(pic.width, int(size.x));
+        EXPECT_EQ(pic.height, int(size.y));
+        return status == 0;
+    }
+
+    // The same run in this process: what the engine says is on screen at that frame.
+    std::unique_ptr<app::Host> Engine(const std::string& scene, uint64_t frames, const std::string& script,
+                                      eng::Vec2 size) {
+        auto host = std::make_unique<app::Host>();
+        app::HostOptions o;
+        o.contentDir = app::DefaultContentDir();
+        o.temporarySave = true;
+        o.screen = size;
+        std::string error;
+        EXPECT_TRUE(host->Init(o, error)) << error;
+        EXPECT_TRUE(host->StartScene(scene, error)) << error;
+        app::InputScript input;
+        EXPECT_TRUE(input.Load(script, "input.json", error)) << error;
+        for (uint64_t f = 1; f <= frames; ++f) {
+            host->world().input().BeginFrame();
+            EXPECT_TRUE(input.Apply(f, host->world(), host->loader().ids(), error)) << error;
+            host->Step();
+        }
+        return host;
+    }
+
+    fs::path dir_;
+};
+
+eng::Rect ScreenRectOf(eng::World& world, const char* path) {
+    eng::Entity* e = world.FindPath(path);
+    EXPECT_NE(e, nullptr) << path;
+    return e ? e->Get<eng::UiRect>()->ScreenRect() : eng::Rect{};
+}
+
+TEST_F(ViewerShot, MenuDrawsTheStartButtonAndTheLevelTextWhereTheirWidgetsAre) {
+    const eng::Vec2 size(kWidth, kHeight);
+    std::string script = "[]";
+    auto host = Engine("Level 1", 5, script, size);
+    eng::World& world = host->world();
+    eng::Rect button = ScreenRectOf(world, "UI/MenuPage/StartButton");
+    eng::Rect level = ScreenRectOf(world, "UI/MenuPage/LevelText");
+    const std::string& levelText = world.FindPath("UI/MenuPage/LevelText")->Get<eng::TextLabel>()->text;
+    ASSERT_EQ(levelText.rfind("Level: ", 0), 0u) << levelText;
+    ASSERT_GT(button.width, 50);
+    ASSERT_GT(level.width, 50);
+
+    Picture pic;
+    ASSERT_TRUE(Shoot("Level 1", 5, script, pic, size));
+
+    // The button's green fills its rectangle and stops at its edges.
+    auto green = [](Picture::Px p) { return p.g > p.r + 50 && p.g > p.b + 30; };
+    float inset = 8;
+    EXPECT_GT(pic.Share(button.x + inset, button.y + inset, button.x + button.width - inset,
+                        button.y + button.height - inset, green),
+              0.6);
+    const float band = 14;
+    struct Side {
+        const char* name;
+        float x0, y0, x1, y1;
+    } outside[] = {
+        {"left", button.x - band - 4, button.y, button.x - 4, button.y + button.height},
+        {"right", button.x + button.width + 4, button.y, button.x + button.width + band + 4,
+         button.y + button.height},
+        {"below", button.x, button.y - band - 4, button.x + button.width, button.y - 4},
+        {"above", button.x, button.y + button.height + 4, button.x + button.width,
+         button.y + button.height + band + 4},
+    };
+    for (const Side& s : outside) EXPECT_LT(pic.Share(s.x0, s.y0, s.x1, s.y1, green), 0.02) << s.name;
+
+    // The level's text: bright letters inside its rectangle, centred on it, none just above or below.
+    auto bright = [](Picture::Px p) { return p.r > 170 && p.g > 170 && p.b > 170; };
+    EXPECT_GT(pic.Share(level.x, level.y, level.x + level.width, level.y + level.height, bright), 0.03);
+    EXPECT_LT(pic.Share(level.x, level.y - 20, level.x + level.width, level.y - 4, bright), 0.005) << "below";
+    EXPECT_LT(pic.Share(level.x, level.y + level.height + 4, level.x + level.width,
+                        level.y + level.height + 20, bright),
+              0.005)
+        << "above";
+    int minX = kWidth, maxX = -1;
+    for (int y = int(level.y); y < int(level.y + level.height); ++y)
+        for (int x = int(level.x); x < int(level.x + level.width); ++x)
+            if (bright(pic.At(x, y))) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    ASSERT_GE(maxX, minX);
+    EXPECT_NEAR((minX + maxX) * 0.5, level.x + level.width * 0.5, 6) << "the text is centred on its widget";
+}
+
+TEST_F(ViewerShot, DuringARunTheSquadIsDrawnWhereTheCameraProjectsIt) {
+    const eng::Vec2 size(kWidth, kHeight);
+    const std::string script = R"([{"frame": 2, "click": "StartButton"},
+                                   {"frame": 40, "pointer": [270, 300], "button": 0, "state": "down"},
+                                   {"frame": 50, "pointer": [330, 300]},
+                                   {"frame": 60, "button": 0, "state": "up"}])";
+    const uint64_t frame = 90;
+    auto host = Engine("Level 1", frame, script, size);
+    eng::World& world = host->world();
+    ASSERT_GT(world.time().timeScale, 0) << "the run is on";
+    ASSERT_NE(GameData::instance.Get(), nullptr);
+    std::vector<eng::Vec3> members, rights;
+    for (const eng::Ref<Player_Base>& m : GameData::instance->allPlayers)
+        if (m.Get()) {
+            members.push_back(m->transform().position());
+            rights.push_back(m->transform().right());
+        }
+    ASSERT_FALSE(members.empty());
+
+    // Probes in the world around each member (a body 0.45 wide and 1.5 tall under a head), and
+    // whether the soldiers' blue should be drawn there.
+    struct Probe {
+        const char* where;
+        eng::Vec3 offset;
+        bool blue;
+    } probes[] = {{"lower body", {0, 0.3f, 0}, true},       {"upper body", {0, 1.1f, 0}, true},
+                  {"under the feet", {0, -0.3f, 0}, false}, {"above the head", {0, 2.4f, 0}, false},
+                  {"left", {-0.55f, 0.8f, 0}, false},       {"right", {0.55f, 0.8f, 0}, false}};
+    struct Spot {
+        std::string what;
+        eng::Vec2 at;
+        bool blue;
+    };
+    std::vector<Spot> spots;
+    const eng::Camera* camera = world.mainCamera();
+    for (size_t i = 0; i < members.size(); ++i)
+        for (const Probe& p : probes) {
+            eng::Vec3 point = members[i] + rights[i] * p.offset.x + eng::Vec3(0, p.offset.y, 0);
+            bool nearOther = false;
+            for (size_t j = 0; j < members.size(); ++j)
+                nearOther = nearOther ||
+                            (j != i && glm::distance(point, members[j] + eng::Vec3(0, p.offset.y, 0)) < 0.9f);
+            if (!p.blue && nearOther) continue;
+            eng::Vec3 s = camera->WorldToScreenPoint(point);
+            if (s.z > 0 && s.x > 4 && s.x < size.x - 4 && s.y > 4 && s.y < size.y - 4)
+                spots.push_back({"member " + std::to_string(i) + " " + p.where, {s.x, s.y}, p.blue});
+        }
+    ASSERT_GE(spots.size(), 6u) << "the squad is on screen";
+
+    Picture pic;
+    ASSERT_TRUE(Shoot("Level 1", frame, script, pic, size));
+    // The soldiers' blue: little red, far more blue than green, whatever the light.
+    auto soldier = [](Picture::Px p) { return p.b > 70 && p.r * 10 < p.b * 3 && p.g * 10 < p.b * 6; };
+    for (const Spot& s : spots) {
+        double share = pic.Share(s.at.x - 2, s.at.y - 2, s.at.x + 3, s.at.y + 3, soldier);
+        if (s.blue)
+            EXPECT_GT(share, 0.6) << s.what << " at " << s.at.x << ", " << s.at.y;
+        else
+            EXPECT_LT(share, 0.2) << s.what << " at " << s.at.x << ", " << s.at.y;
+    }
+}
+
+TEST_F(ViewerShot, SandboxDrawsItsDragBoxWhileTheButtonIsHeld) {
+    const eng::Vec2 size(960, 540);
+    const std::string script = R"([{"frame": 5, "pointer": [380, 330], "button": 0, "state": "down"},
+                                   {"frame": 7, "pointer": [450, 280]},
+                                   {"frame": 9, "pointer": [560, 200]}])";
+    const uint64_t frame = 12;
+    auto host = Engine("Sandbox", frame, script, size);
+    const eng::UiSystem* ui = host->world().system<eng::UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_EQ(ui->guiBoxes().size(), 1u) << "one drag box while the button is held";
+    const eng::GuiBoxRecord box = ui->guiBoxes().front();
+    eng::Rect r = eng::Gui::ToScreen(box.rect, size);
+    ASSERT_GT(r.width, 100);
+    ASSERT_GT(r.height, 80);
+
+    Picture pic;
+    ASSERT_TRUE(Shoot("Sandbox", frame, script, pic, size));
+    eng::Color c = box.style.border;
+    auto border = [c](Picture::Px p) {
+        return std::abs(p.r - c.r * 255) < 40 && std::abs(p.g - c.g * 255) < 40 &&
+               std::abs(p.b - c.b * 255) < 40;
+    };
+    eng::Vec2 mid = r.center();
+    struct Edge {
+        const char* name;
+        eng::Vec2 at, outward;
+    } edges[] = {{"left", {r.x, mid.y}, {-1, 0}},
+                 {"right", {r.x + r.width, mid.y}, {1, 0}},
+                 {"bottom", {mid.x, r.y}, {0, -1}},
+                 {"top", {mid.x, r.y + r.height}, {0, 1}}};
+    for (const Edge& e : edges) {
+        // The edge line is drawn within a pixel or two of where the box says it is.
+        bool found = false;
+        for (int d = -2; d <= 2 && !found; ++d) {
+            eng::Vec2 p = e.at + e.outward * float(d);
+            found = border(pic.At(int(p.x), int(p.y)));
+        }
+        EXPECT_TRUE(found) << e.name << " edge";
+        eng::Vec2 out = e.at + e.outward * 12.0f, in = e.at - e.outward * 12.0f;
+        EXPECT_FALSE(border(pic.At(int(out.x), int(out.y)))) << "outside the " << e.name << " edge";
+        EXPECT_FALSE(border(pic.At(int(in.x), int(in.y)))) << "inside the " << e.name << " edge";
+    }
+}
+
+}  // namespace
