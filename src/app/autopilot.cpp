@@ -34,6 +34,7 @@ constexpr float kSwipePerFrame = 0.05f;  // of the screen width: a quick but hum
 constexpr float kDeadZone = 0.04f;       // offsets closer than this are left alone
 constexpr int kClickCooldown = 12;       // frames between clicks, as a hand would need
 constexpr int kPowerMinEnemies = 3;      // a power is kept until there is something to hit
+constexpr float kSweepReach = 10;        // a sweeping strike starts this far ahead of the leader
 
 template <class T>
 std::vector<T*> Live(const eng::World& world) {
@@ -159,11 +160,25 @@ bool Autopilot::MeterButtons(eng::World& world) {
         if (b && b->entity().activeInHierarchy() && b->IsInteractable()) best = static_cast<int>(i);
     }
     if (best < 0) return false;
-    // Pressing spends the whole bar: wait for the top power, or for a crowd worth hitting.
-    int alive = 0;
-    for (const Enemy_Base* e : Live<Enemy_Base>(world)) alive += e->IsAlive() ? 1 : 0;
-    const bool top = best + 1 == static_cast<int>(meter->spButtons.size());
-    if (!top && alive < kPowerMinEnemies) return false;
+    // Pressing spends the whole bar, so it waits for a crowd worth hitting: for the sweeping
+    // strikes, which run back along the track from ahead of the leader, a crowd ahead (a blade
+    // that hits nothing leaves the game in slow motion).
+    GameManager* gm = GameManager::instance.Get();
+    const eng::Entity* rig = gm ? gm->mainPlayer.Get() : nullptr;
+    const auto state = static_cast<SuperPowerState>(best + 1);
+    const bool sweeping = state == SuperPowerState::TimberDrop || state == SuperPowerState::HellBlade;
+    int crowd = 0;
+    for (const Enemy_Base* e : Live<Enemy_Base>(world)) {
+        if (!e->IsAlive()) continue;
+        if (sweeping && rig) {
+            const eng::Vec3 to = e->transform().position() - rig->transform().position();
+            const float ahead = glm::dot(to, rig->transform().forward());
+            if (ahead < 1 || ahead > kSweepReach || std::abs(glm::dot(to, rig->transform().right())) > 4)
+                continue;
+        }
+        ++crowd;
+    }
+    if (crowd < kPowerMinEnemies) return false;
     StartClick(world, meter->spButtons[size_t(best)]->entity(), "power " + std::to_string(best + 1));
     return true;
 }
