@@ -1,22 +1,27 @@
 // The runner's fight at scale: a squad of 400 running along the track, 800 live enemies chasing it
 // and about 2,000 of the squad's bullets in flight, for 600 frames. Everything is the game's own:
 // the soldiers, guns, bullets and enemies of content/templates, the formation, the pools, the sight
-// volume on the rig and the menu's start button. Enemies come from their pool ahead of the squad,
-// as the spawners place them, as fast as they die, so the count holds. The same fight is run at a
-// quarter, a half, once and twice the three counts, to show how the cost grows.
+// volume on the rig, the menu's start button, the spawn manager and its spawn point. Enemies come
+// from their pool through the spawners ahead of the squad, as fast as they die, so the count
+// holds. The same fight is run at a quarter, a half, once and twice the three counts, to show how
+// the cost grows.
 //
 // Counters: ms per frame (mean over the 600 frames), the counts actually seen per frame (members,
-// live enemies, bullets in flight), shots and kills per frame, and heap allocations per frame.
+// live enemies, bullets in flight), kills and spawns per frame, and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <new>
 #include <string>
 
 #include "app/host.h"
+#include "enemies/dynamic_spawn_point.h"
 #include "enemies/enemy_base.h"
+#include "enemies/spawn_manager.h"
+#include "enemies/spawner_base.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "flow/object_pooler.h"
@@ -94,23 +99,26 @@ constexpr int kFrames = 600;
 constexpr int kWarmFrames = 180;  // the squad settles, the first enemies come into range
 constexpr int kSquad = 400, kEnemies = 800, kBullets = 2000;
 constexpr float kFireRate = 0.25f;
-constexpr const char* kEnemyTag = "Enemy";
+constexpr const char* kEnemyTag = "Grunt";
 constexpr const char* kBulletTag = "Bullet";
 
-// The fight's level: the game's managers, UI, rig, soldiers and bullets from content/templates, with
-// soldiers that outlast the fight (so the squad keeps its size), a sight volume wide enough for the
-// whole horde, and pools sized for the counts. Placeholders: @SQUAD@, @BULLETS@, @ENEMIES@.
+// The fight's level: the game's managers, UI, rig, soldiers, bullets and grunts from content/templates,
+// with soldiers that outlast the fight (so the squad keeps its size), grunts that take a few hits, a
+// sight volume wide enough for the whole horde, pools sized for the counts, and the spawn manager
+// keeping one spawn point of nine spawners 30 units ahead of the squad. Placeholders: @SQUAD@,
+// @BULLETS@, @ENEMIES@.
 const char* kLevel = R"JSON({
   "include": [ "templates/runner-managers.json", "templates/runner-ui.json", "templates/rig.json",
-               "templates/soldiers.json", "templates/bullets.json", "templates/targets.json" ],
+               "templates/soldiers.json", "templates/bullets.json", "templates/enemies.json" ],
   "templates": {
     "FightRig": { "template": "PlayerRig",
       "override": { "EnemySight/BoxCollider.size": [60, 4, 70], "EnemySight/BoxCollider.center": [0, 1, 25] } },
     "FightFollower": { "template": "FollowerSoldier",
       "override": { "Follower.maxHealth": 1000000, "Follower.acitveGun": "Uzi" } },
     "FightLeader": { "template": "FightFollower", "name": "Leader", "override": { "Follower.isLeader": true } },
-    "FightEnemy": { "template": "TargetEnemy",
-      "override": { "Normal_Enemy.maxHealth": 20, "Normal_Enemy.enemySpeed": 4, "Normal_Enemy.explodeTime": 1 } }
+    "FightGrunt": { "template": "Grunt", "override": { "Normal_Enemy.maxHealth": 20, "Normal_Enemy.enemySpeed": 4 } },
+    "FightSpawner": { "name": "Spawner", "rotation": [0, 180, 0], "components": [ { "type": "Dynamic_Spawner",
+      "otherPrefabs": ["Grunt"], "spawnPosOffset": [-2.5, 2.5], "axisRandom": "x" } ] }
   },
   "objects": [
     { "template": "SaveStore" },
@@ -126,7 +134,19 @@ const char* kLevel = R"JSON({
     { "name": "ObjectPooler", "components": [ { "type": "ObjectPooler", "pools": [
         { "tag": "Follower", "prefab": { "template": "FightFollower" }, "size": @SQUAD@ },
         { "tag": "Bullet", "prefab": { "template": "Bullet" }, "size": @BULLETS@ },
-        { "tag": "Enemy", "prefab": { "template": "FightEnemy" }, "size": @ENEMIES@ } ] } ] },
+        { "tag": "Grunt", "prefab": { "template": "FightGrunt" }, "size": @ENEMIES@ } ] } ] },
+    { "template": "SpawnManager", "override": { "SpawnManager.distanceFromPlayer": 30,
+        "SpawnManager.dynamicSpawners": [ { "ref": "point" } ] } },
+    { "id": "point", "name": "SpawnPoint", "position": [0, 0, 30],
+      "components": [ { "type": "DynamicSpawnPoint", "lockAxis": "nZ", "spawners": [
+        { "ref": "s0" }, { "ref": "s1" }, { "ref": "s2" }, { "ref": "s3" }, { "ref": "s4" },
+        { "ref": "s5" }, { "ref": "s6" }, { "ref": "s7" }, { "ref": "s8" } ] } ],
+      "children": [
+        { "id": "s0", "template": "FightSpawner", "position": [-20, 0, 0] }, { "id": "s1", "template": "FightSpawner", "position": [-15, 0, 5] },
+        { "id": "s2", "template": "FightSpawner", "position": [-10, 0, 0] }, { "id": "s3", "template": "FightSpawner", "position": [-5, 0, 10] },
+        { "id": "s4", "template": "FightSpawner", "position": [0, 0, 0] }, { "id": "s5", "template": "FightSpawner", "position": [5, 0, 10] },
+        { "id": "s6", "template": "FightSpawner", "position": [10, 0, 0] }, { "id": "s7", "template": "FightSpawner", "position": [15, 0, 5] },
+        { "id": "s8", "template": "FightSpawner", "position": [20, 0, 0] } ] },
     { "template": "MainCamera" },
     { "id": "enemies", "name": "Enemies" }
   ]
@@ -136,16 +156,6 @@ void Replace(std::string& text, const std::string& key, int value) {
     text.replace(text.find(key), key.size(), std::to_string(value));
 }
 
-// A random float in [lo, hi) from the bench's own sequence, so the game's random source is left to
-// the game.
-struct Lcg {
-    uint64_t s = 12345;
-    float Range(float lo, float hi) {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return lo + (hi - lo) * static_cast<float>(s >> 40) / static_cast<float>(1ull << 24);
-    }
-};
-
 struct Fight {
     app::Host host;
     eng::LogCapture quiet;  // the pools warn if a tag runs dry; counted below, not printed
@@ -153,7 +163,8 @@ struct Fight {
     GameManager* gm = nullptr;
     ObjectPooler* pools = nullptr;
     GameData* data = nullptr;
-    Lcg rng;
+    DynamicSpawnPoint* point = nullptr;
+    size_t next = 0;
     int liveEnemies = 0;
     int64_t spawned = 0;
 
@@ -187,7 +198,13 @@ struct Fight {
             error = "no start button";
             return false;
         }
-        start->Get<eng::Button>()->Click();
+        start->Get<eng::Button>()->Click();  // the run starts; the spawn manager runs the point
+        point = SpawnManager::instance->currentDynamicSpawn.Get();
+        if (!point || point->spawners.empty()) {
+            error = "no current spawn point";
+            return false;
+        }
+        point->ActivateSpawners(false);
         const eng::Transform& rig = gm->mainPlayer->transform();
         for (int i = 1; i < squad; ++i) formation->SpawnFollower(rig.position(), rig.eulerAngles());
         // Fire-rate pickups taken: the squad fires about three times as fast as its uzis alone,
@@ -200,21 +217,15 @@ struct Fight {
         return true;
     }
 
-    // What a spawner does per enemy, as many times as enemies died: from the pool, in a band 15 to
-    // 45 units ahead of the squad, facing it, under the enemies' parent, in the registry, chasing.
+    // The spawners' own countdown is replaced by a top-up to the wanted count: as many enemies as
+    // died, each through a spawner's InitObject in turn (pool, scatter, parent, registry), then set
+    // chasing the squad as a target zone would.
     void TopUp() {
-        const eng::Vec3 at = gm->mainPlayer->transform().position();
-        eng::Entity* parent = gm->enemyParent.Get();
+        std::deque<eng::EntityRef>& ring = pools->poolDictionary.at(kEnemyTag);
         for (int i = liveEnemies; i < enemies; ++i) {
-            const eng::Vec3 p(at.x + rng.Range(-20, 20), 0, at.z + rng.Range(15, 45));
-            eng::Entity* e = pools->SpawnFromPool(kEnemyTag, p, gm->mainPlayer->transform().rotation());
-            if (!e) return;
-            e->transform().SetParent(parent ? &parent->transform() : nullptr, true);
-            e->transform().Rotate(eng::Vec3(0, 180, 0), eng::Space::World);
-            Enemy_Base* enemy = e->Get<Enemy_Base>();
-            enemy->spawned = true;
-            enemy->canChase = true;
-            data->allEnemies.emplace_back(enemy);
+            Spawner_Base* spawner = point->spawners[size_t(next++ % point->spawners.size())].Get();
+            spawner->InitObject();
+            if (Enemy_Base* enemy = ring.back()->Get<Enemy_Base>()) enemy->canChase = true;
             ++spawned;
         }
     }
