@@ -36,9 +36,12 @@ constexpr int kClickCooldown = 12;       // frames between clicks, as a hand wou
 constexpr int kPowerMinEnemies = 3;      // a power is kept until there is something to hit
 constexpr float kSweepReach = 10;        // a sweeping strike starts this far ahead of the leader
 
+// The live components of a type, in a list kept per type so that a steady frame allocates
+// nothing. Valid until the next call for the same type.
 template <class T>
-std::vector<T*> Live(const eng::World& world) {
-    std::vector<T*> out;
+const std::vector<T*>& Live(const eng::World& world) {
+    static thread_local std::vector<T*> out;
+    out.clear();
     world.FindAll<T>(out);
     return out;
 }
@@ -198,7 +201,7 @@ bool Autopilot::Aim(eng::World& world) {
         return true;
     }
     // The thickest group: the live enemy with the most others close by.
-    const std::vector<Enemy_Base*> enemies = Live<Enemy_Base>(world);
+    const std::vector<Enemy_Base*>& enemies = Live<Enemy_Base>(world);
     const Enemy_Base* best = nullptr;
     int bestCount = -1;
     for (const Enemy_Base* a : enemies) {
@@ -252,7 +255,8 @@ float Autopilot::WantedOffset(eng::World& world, const Slide& slide) {
         float ahead, offset;
         long long after;
     };
-    std::vector<Gate> gates;
+    static thread_local std::vector<Gate> gates;
+    gates.clear();
     for (const UpgradeGate* g : Live<UpgradeGate>(world)) {
         const float f = ahead(g->entity());
         const float d = offsetOf(g->entity());

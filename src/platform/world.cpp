@@ -147,8 +147,18 @@ void World::CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& 
 void World::RefreshActive(Entity& e) {
     Entity* parent = e.parent();
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
-    // Nested refreshes (a step activating something) need their own lists.
-    std::vector<Entity*> on, off;
+    // Nested refreshes (a step activating something) need their own lists: one pair per depth,
+    // kept, so that switching objects on and off allocates nothing once warm.
+    if (activityDepth_ == activityLists_.size()) activityLists_.push_back(std::make_unique<ActivityLists>());
+    ActivityLists& lists = *activityLists_[activityDepth_++];
+    struct DepthGuard {
+        size_t& depth;
+        ~DepthGuard() { --depth; }
+    } guard{activityDepth_};
+    std::vector<Entity*>& on = lists.on;
+    std::vector<Entity*>& off = lists.off;
+    on.clear();
+    off.clear();
     CollectActivity(e, parentActive, on, off);
     for (Entity* x : off) {
         for (size_t i = 0; i < x->components_.size(); ++i) {

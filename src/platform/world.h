@@ -117,8 +117,8 @@ class World {
     std::vector<std::string> layerNames = std::vector<std::string>(32);
     std::vector<std::string> tagNames{"Untagged"};
     std::vector<std::pair<std::string, std::string>> noInteraction;  // layer pairs that never meet
-    uint64_t layerSettingsVersion = 0;  // bumped whenever the names or pairs above are replaced
-    int LayerIndex(std::string_view name) const;                     // -1 when unknown
+    uint64_t layerSettingsVersion = 0;            // bumped whenever the names or pairs above are replaced
+    int LayerIndex(std::string_view name) const;  // -1 when unknown
 
     // Entities and components still existing (for tests and benchmarks).
     size_t entityCount() const { return entities_.size(); }
@@ -155,6 +155,11 @@ class World {
     std::vector<std::unique_ptr<Entity>> graveyard_;  // destroyed this frame, freed after compaction
     std::vector<Entity*> roots_;
     std::vector<Entity*> templates_;
+    struct ActivityLists {
+        std::vector<Entity*> on, off;
+    };
+    std::vector<std::unique_ptr<ActivityLists>> activityLists_;  // by nesting depth of RefreshActive
+    size_t activityDepth_ = 0;
 
     // Step lists: components whose type overrides the step, in creation order. Removed
     // entries become null and are compacted at the end of the frame.
