@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 
+#include "app/autopilot.h"
 #include "app/host.h"
 #include "app/input_script.h"
 #include "app/json_line.h"
@@ -157,7 +158,8 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         err << "error: " << error << "\n";
         return 2;
     }
-    if (o.autopilot) eng::Log::Warning("This build has no autopilot yet; the scene runs on its own.");
+    std::optional<Autopilot> pilot;
+    if (o.autopilot) pilot.emplace(o.seed);
     Painter painter;
     if (!painter.Init(window, error)) {
         err << "error: " << error << "\n";
@@ -169,6 +171,7 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
             err << "error: " << error << "\n";
             return 2;
         }
+        if (pilot) pilot->Drive(world);  // after the script, as the run harness does
         host.Step();
         if (world.quitRequested()) break;
     }

@@ -10,6 +10,7 @@
 #include "platform/particle_effect.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_rect.h"
+#include "platform/ui_slider.h"
 #include "platform/ui_system.h"
 #include "platform/ui_text_label.h"
 #include "platform/ui_tree.h"
@@ -137,11 +138,31 @@ void UiPainter::PaintWorldLabels(const eng::World& world, ImDrawList& draw) {
     }
 }
 
+void UiPainter::PaintWorldBars(const eng::World& world, ImDrawList& draw) {
+    // A slider outside a canvas (a titan's health) is a bar standing over its object, 1.2 units wide.
+    const eng::Camera* camera = world.mainCamera();
+    if (!camera) return;
+    std::vector<eng::Slider*> sliders;
+    world.FindAll(sliders);
+    float tanHalf = std::max(std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f), 1e-3f);
+    for (const eng::Slider* bar : sliders) {
+        if (!bar->enabled() || eng::UiCanvas::Of(bar->entity())) continue;
+        eng::Vec3 at = camera->WorldToScreenPoint(bar->transform().position());
+        if (at.z <= camera->nearClipPlane) continue;
+        float unit = screen_.y / (2 * at.z * tanHalf);  // pixels per world unit there
+        float w = 1.2f * unit, h = std::max(3.0f, 0.14f * unit);
+        ImVec2 a(X(at.x - w * 0.5f), Y(at.y + h * 0.5f)), b(X(at.x + w * 0.5f), Y(at.y - h * 0.5f));
+        draw.AddRectFilled(a, b, ToU32(bar->backgroundColor));
+        draw.AddRectFilled(a, ImVec2(a.x + (b.x - a.x) * bar->normalizedValue(), b.y), ToU32(bar->fillColor));
+    }
+}
+
 void UiPainter::Paint(const eng::World& world, ImDrawList& draw, eng::Vec2 screen, eng::Vec2 display,
                       double realTime) {
     screen_ = glm::max(screen, eng::Vec2(1));
     scale_ = display / screen_;
     PaintWorldLabels(world, draw);
+    PaintWorldBars(world, draw);
     eng::CollectUiDrawList(world, items_);
     for (const eng::UiDrawItem& item : items_) PaintItem(item, draw);
     PaintGlows(world, draw, realTime);

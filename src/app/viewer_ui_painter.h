@@ -2,7 +2,7 @@
 // Paints what the UI toolkit says is on screen, through an ImGui draw list: the canvases' images,
 // buttons (unlocked and locked looks), texts, slider bars, the glow of effects on buttons, the
 // immediate-mode GUI boxes (such as the sandbox's drag box), and text labels that stand in the
-// world (a gate's "+4"), placed where the main camera sees them.
+// world (a gate's "+4") and sliders there (a titan's health), placed where the main camera sees them.
 #include <vector>
 
 #include "platform/types.h"
@@ -28,6 +28,7 @@ class UiPainter {
   private:
     void PaintItem(const eng::UiDrawItem& item, ImDrawList& draw);
     void PaintWorldLabels(const eng::World& world, ImDrawList& draw);
+    void PaintWorldBars(const eng::World& world, ImDrawList& draw);
     void PaintGlows(const eng::World& world, ImDrawList& draw, double realTime);
     void PaintGuiBoxes(const eng::World& world, ImDrawList& draw);
     void Text(ImDrawList& draw, const eng::Rect& screenRect, const std::string& text, float pixels,
