@@ -50,16 +50,26 @@ void Inspector::Field(eng::Component& c, const eng::FieldInfo& f) {
         if (writable) f.read(obj, v, ctx);
     };
     ImGui::PushID(name);
-    if (value.is_boolean() && writable) {
+    // Plain kinds are edited in place; references, lists and the rest show their scene-file form.
+    const std::string& kind = f.typeName;
+    if (writable && kind == "a boolean" && value.is_boolean()) {
         bool b = value.get<bool>();
         if (ImGui::Checkbox(name, &b)) write(b);
-    } else if (value.is_number_integer() && writable) {
+    } else if (writable && kind == "an integer" && value.is_number()) {
         int i = value.get<int>();
         if (ImGui::InputInt(name, &i)) write(i);
-    } else if (value.is_number() && writable) {
+    } else if (writable && kind == "a number" && value.is_number()) {
         float x = value.get<float>();
         if (ImGui::DragFloat(name, &x, 0.05f)) write(x);
-    } else if (value.is_string() && writable && value.get<std::string>().size() < 255) {
+    } else if (writable && kind == "a vector [x, y, z]" && value.is_array() && value.size() == 3) {
+        float v[3] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+        if (ImGui::DragFloat3(name, v, 0.05f)) write(eng::Json::array({v[0], v[1], v[2]}));
+    } else if (writable && kind == "a colour [r, g, b, a]" && value.is_array() && value.size() == 4) {
+        float c[4] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                      value[3].get<float>()};
+        if (ImGui::ColorEdit4(name, c)) write(eng::Json::array({c[0], c[1], c[2], c[3]}));
+    } else if (writable && (kind == "a string" || kind.rfind("one of", 0) == 0) && value.is_string() &&
+               value.get<std::string>().size() < 255) {
         char buf[256];
         std::snprintf(buf, sizeof buf, "%s", value.get<std::string>().c_str());
         if (ImGui::InputText(name, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue))
