@@ -50,7 +50,10 @@ TEST_F(RunnerRun, SteeringThroughTheGoodGatesWinsTheRunOnceTheFinalStageIsClear)
     Drag(script, 20, 540, 1080);
     Drag(script, 330, 1080, 540);
     const int frames = 2400;
-    Outcome run = Play(script, frames, Watches());
+    std::vector<std::string> watches = Watches();
+    for (const char* hazard : {"bomb:BombTrigger.isExploded", "piano:PianoTrigger.hasFelt"})
+        watches.push_back(hazard);
+    Outcome run = Play(script, frames, watches);
 
     // The menu holds everything still until the start button.
     EXPECT_EQ(run.At(1, kMenu), true);
@@ -78,10 +81,16 @@ TEST_F(RunnerRun, SteeringThroughTheGoodGatesWinsTheRunOnceTheFinalStageIsClear)
     EXPECT_NEAR(run.At(second, "Rig:rotation")[1].get<float>(), 90, 1e-3f);
     EXPECT_NEAR(run.Z(second), 23, 1e-4f);
 
+    // On the second straight the squad set off the bomb and the leader dropped the pianos.
+    EXPECT_EQ(run.At(second, "bomb:BombTrigger.isExploded"), false);
+    EXPECT_EQ(run.At(second, "piano:PianoTrigger.hasFelt"), false);
+
     // The finish line: the final stage, the rig stops for good, the squad forms its rows.
     const int finish = run.FirstFrame(kFinal, true);
     ASSERT_GT(finish, second) << "the squad never reached the finish line";
     EXPECT_NEAR(run.X(finish), 29.3f, 0.5f);
+    EXPECT_EQ(run.At(finish, "bomb:BombTrigger.isExploded"), true);
+    EXPECT_EQ(run.At(finish, "piano:PianoTrigger.hasFelt"), true);
     EXPECT_EQ(run.At(finish + 90, kFormation), "Squad");
     EXPECT_EQ(run.At(frames, kRig), run.At(finish + 1, kRig)) << "the rig moved after the finish";
 
@@ -89,15 +98,12 @@ TEST_F(RunnerRun, SteeringThroughTheGoodGatesWinsTheRunOnceTheFinalStageIsClear)
     const int won = run.FirstFrame(kWin, true);
     ASSERT_GT(won, finish) << "the run was never won";
     for (const auto& [frame, w] : run.watch) {
-        if (frame < won) {
-            EXPECT_EQ(w[kWin], false) << frame;
-            if (w[kEnemies].get<int>() == 0)
-                EXPECT_EQ(w[kFinal], false) << "clear and final but no win: " << frame;
-        }
+        // The victory check runs each frame: a clear final stage is won by the next frame at the latest.
+        if (frame < won - 1 && w[kEnemies].get<int>() == 0)
+            EXPECT_EQ(w[kFinal], false) << "clear and final but no win: " << frame;
         EXPECT_EQ(w[kLose], false) << frame;
     }
     EXPECT_EQ(run.At(won, kEnemies), 0);
-    EXPECT_EQ(run.At(won - 1, kEnemies).get<int>() > 0 || run.At(won - 1, kWin) == false, true);
     EXPECT_GT(run.At(won, kSquad).get<int>(), 1) << "the squad survived the fight";
     // Deaths and parkour moves filled the meter on the way (any press of a power would have spent it).
     EXPECT_GT(run.At(won, kMeter).get<float>(), 0.2f);
