@@ -99,8 +99,9 @@ TEST_F(RunnerRun, SteeringThroughTheGoodGatesWinsTheRunOnceTheFinalStageIsClear)
     ASSERT_GT(won, finish) << "the run was never won";
     for (const auto& [frame, w] : run.watch) {
         // The victory check runs each frame: a clear final stage is won by the next frame at the latest.
-        if (frame < won - 1 && w[kEnemies].get<int>() == 0)
+        if (frame < won - 1 && w[kEnemies].get<int>() == 0) {
             EXPECT_EQ(w[kFinal], false) << "clear and final but no win: " << frame;
+        }
         EXPECT_EQ(w[kLose], false) << frame;
     }
     EXPECT_EQ(run.At(won, kEnemies), 0);
