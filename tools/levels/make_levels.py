@@ -1,0 +1,579 @@
+#!/usr/bin/env python3
+"""Builds the runner levels content/scenes/level-1.json .. level-5.json from the compact
+descriptions in levels.py.
+
+A track is a list of straights that alternate between running along +z and along +x: a right
+corner ends a +z straight, a left corner ends a +x one, so the track climbs diagonally and never
+crosses itself. Everything on a straight is placed by its distance along the straight and its
+side offset (positive = to the runner's right).
+
+Usage: make_levels.py [--out DIR]   (default: the repo's content/scenes)
+"""
+import argparse
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import levels  # noqa: E402
+
+INCLUDES = [
+    "templates/runner-managers.json", "templates/runner-ui.json", "templates/rig.json",
+    "templates/soldiers.json", "templates/bullets.json", "templates/corner.json",
+    "templates/targets.json", "templates/pickups.json", "templates/powers.json",
+    "templates/enemies.json", "templates/track.json", "templates/level-pieces.json",
+]
+
+GATE_TEMPLATE = {"Sum": "GateSum", "Multiple": "GateMultiple", "Divide": "GateDivide",
+                 "Subtract": "GateSubtract"}
+GATE_SIGN = {"Sum": "+", "Multiple": "x", "Divide": "/", "Subtract": "-"}
+PARKOUR_TEMPLATE = {"slide": "ParkourSlide", "bigjump": "ParkourBigJump", "vault": "ParkourVault",
+                    "jogjump": "ParkourJogJump"}
+GATE_SIDE = 2.5       # gates stand this far either side of the centre line
+HOSTAGE_SIDE = 1.8    # hostages and pickups stand on the side the squad is drawn to
+PICKUP_SIDE = 2.0
+INNER_TRAP = 0.2      # inner traps: clear of the leader and the first ring, they catch the outer rings
+INNER_TRAP_SHIFTED = 0.3
+FAR_TRAP = 2.6
+
+
+def leader_shift(t):
+    """The leader's formation point keeps its offset along the world axes whatever the heading:
+    half a unit behind the rig on a straight along +z, half a unit to its right along +x."""
+    return 0.0 if t.yaw == 0 else 0.5
+CORNER_STEP = (3, 3)  # a corner hands the rig on 3 along x and 3 along z from its own spot
+SPAWN_AHEAD = 20      # the spawn manager keeps the current point this far ahead
+
+ROAD = [0.32, 0.33, 0.36, 1]
+GRASS = [0.28, 0.45, 0.25, 1]
+RAIL = [0.92, 0.92, 0.95, 1]
+GOOD = [0.2, 0.55, 1, 0.45]
+BAD = [1, 0.25, 0.2, 0.45]
+
+
+def r3(v):
+    return [round(float(c), 3) + 0.0 for c in v]
+
+
+class Straight:
+    def __init__(self, index, start, yaw, length):
+        self.index = index
+        self.start = start  # (x, z)
+        self.yaw = yaw      # 0: along +z, 90: along +x
+        self.length = length
+
+    @property
+    def fwd(self):
+        return (0.0, 1.0) if self.yaw == 0 else (1.0, 0.0)
+
+    @property
+    def right(self):
+        return (1.0, 0.0) if self.yaw == 0 else (0.0, -1.0)
+
+    def at(self, d, lat=0.0, y=0.0):
+        f, r = self.fwd, self.right
+        return r3([self.start[0] + f[0] * d + r[0] * lat, y, self.start[1] + f[1] * d + r[1] * lat])
+
+    def rot(self, extra=0.0):
+        return [0, (self.yaw + extra) % 360, 0]
+
+    @property
+    def end(self):
+        return self.at(self.length)
+
+
+class Builder:
+    def __init__(self, spec):
+        self.spec = spec
+        self.objects = []
+        self.enemies = []     # children of the Enemies parent
+        self.ids = set()
+        self.points = []      # dynamic spawn point ids, in track order
+        self.statics = []     # static spawn point ids
+        self.counter = {}
+
+    def uid(self, base):
+        n = self.counter.get(base, 0) + 1
+        self.counter[base] = n
+        ident = f"{base}{n}"
+        assert ident not in self.ids, ident
+        self.ids.add(ident)
+        return ident
+
+    def add(self, obj):
+        self.objects.append(obj)
+        return obj
+
+    # ------------------------------------------------------------------ track
+    def straights(self):
+        out = []
+        start = (0.0, 0.0)
+        yaw = 0
+        for i, s in enumerate(self.spec["straights"]):
+            st = Straight(i, start, yaw, s["length"])
+            out.append(st)
+            end = st.end
+            start = (end[0] + CORNER_STEP[0], end[2] + CORNER_STEP[1])
+            yaw = 90 if yaw == 0 else 0
+        return out
+
+    def ground(self, tracks):
+        xs, zs = [], []
+        for t in tracks:
+            for p in (t.at(-12), t.at(t.length + 25)):
+                xs += [p[0] - 25, p[0] + 25]
+                zs += [p[2] - 25, p[2] + 25]
+        cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+        sx, sz = max(xs) - min(xs), max(zs) - min(zs)
+        self.add({"id": "ground", "name": "Ground", "tag": "Floor", "layer": "Ground",
+                  "position": r3([cx, -0.55, cz]),
+                  "components": [{"type": "BoxCollider", "size": r3([sx, 1, sz])},
+                                 {"type": "MeshRenderer", "shape": "Plane", "size": r3([sx, 0, sz]),
+                                  "center": [0, 0.5, 0], "color": GRASS}]})
+
+    def road(self, t, last):
+        behind = 10 if t.index == 0 else 0
+        tail = 14 if last else 6
+        length = t.length + behind + tail
+        mid = t.at((t.length + tail - behind) / 2, 0, -0.04)
+        road_id = self.uid("road")
+        self.add({"id": road_id, "name": f"Road {t.index + 1}", "position": mid, "rotation": t.rot(),
+                  "components": [{"type": "MeshRenderer", "shape": "Box", "size": r3([8, 0.02, length]),
+                                  "color": ROAD}],
+                  "children": [
+                      {"name": "Rail Left", "position": [-4.4, 0, 0],
+                       "components": [{"type": "MeshRenderer", "shape": "Box", "size": r3([0.25, 0.5, length]),
+                                       "center": [0, 0.25, 0], "color": RAIL}]},
+                      {"name": "Rail Right", "position": [4.4, 0, 0],
+                       "components": [{"type": "MeshRenderer", "shape": "Box", "size": r3([0.25, 0.5, length]),
+                                       "center": [0, 0.25, 0], "color": RAIL}]}]})
+        for d in range(8, int(t.length), 16):
+            for side in (-5.5, 5.5):
+                self.add({"template": "LevelLamp", "id": self.uid("lamp"), "position": t.at(d, side),
+                          "rotation": t.rot()})
+
+    def corner(self, t):
+        c = t.end
+        cid = self.uid("corner")
+        if t.yaw == 0:
+            self.add({"id": cid, "template": "CornerRight", "position": c, "rotation": [0, 0, 0]})
+        else:
+            self.add({"id": cid, "template": "CornerLeft", "position": c, "rotation": [0, 90, 0],
+                      "override": {"Trigger/Turn.afterAxis": "Z"}})
+        # The square the rig swings across.
+        self.add({"id": self.uid("cornerPad"), "name": "Corner Pad", "position": r3([c[0] + 1.5, -0.03, c[2] + 1.5]),
+                  "components": [{"type": "MeshRenderer", "shape": "Box", "size": [11, 0.02, 11], "color": ROAD}]})
+
+    def sweepers(self, t, last):
+        """Presses off the squad's path that crush the enemies nobody shot: one beyond the corner
+        (where the spawn point runs past the straight's end) and one behind the straight's start
+        (where enemies that ran past the squad end up)."""
+        spots = [(-9, "Rear")]
+        if not last:
+            spots.append((t.length + 9, "Far"))
+        for d, what in spots:
+            self.add({"template": "Squash", "id": self.uid("sweeper"), "name": f"Squash {what} {t.index + 1}",
+                      "position": t.at(d), "rotation": t.rot(),
+                      "override": {"Press/BoxCollider.size": [10, 0.5, 2], "Press/Translate.speed": 0.5},
+                      "children": [{"name": "Look", "components": [
+                          {"type": "MeshRenderer", "shape": "Box", "size": [10, 0.3, 2], "center": [0, 2.7, 0],
+                           "color": [0.45, 0.45, 0.5, 1]}]}]})
+
+    def spawn_point(self, t, tuning):
+        pid = self.uid("spawnPoint")
+        self.points.append(pid)
+        ov = {"DynamicSpawnPoint.lockAxis": "nZ" if t.yaw == 0 else "nX"}
+        for side in ("SpawnerLeft", "SpawnerRight"):
+            key = f"{side}/Dynamic_Spawner."
+            ov[key + "otherPrefabs"] = tuning["enemies"]
+            ov[key + "spawnDelay"] = tuning["delay"]
+            ov[key + "minSpawnDelay"] = tuning["min"]
+            ov[key + "maxSpawnDelay"] = tuning["max"]
+            ov[key + "enemyPerFriend"] = tuning["perFriend"]
+            if t.yaw == 90:
+                ov[key + "axisRandom"] = "z"
+        self.add({"id": pid, "template": "DynamicSpawnPoint", "name": f"SpawnPoint Straight {t.index + 1}",
+                  "position": t.at(SPAWN_AHEAD), "rotation": t.rot(), "override": ov})
+
+    # ------------------------------------------------------------------ plan check
+    def plan(self):
+        """Walks the track as the autopilot steers it and returns the squad a clean run reaches,
+        with the problems found. The autopilot aims for the nearest gate row within its look-ahead,
+        else the nearest hostage or pickup, and turns to its next target as soon as the rig is
+        half a unit past the last one, while the leader is still behind it: so a target that comes
+        into play then must be on the same side, and a gate row must be chosen right whether the
+        squad already counts the last target or not."""
+        look, drop = 24, 0.5
+        problems = []
+        n = 1
+        for si, s in enumerate(self.spec["straights"]):
+            side = s.get("side", 1)
+            targets = []  # (distance, side, item)
+            for it in sorted(s.get("items", []), key=lambda it: it[1]):
+                if it[0] == "side":
+                    side = it[2]
+                elif it[0] in ("gates", "hostage", "gun", "rate", "shield"):
+                    tside = (1 if it[2] > 0 else -1) if it[0] == "hostage" and len(it) > 2 else side
+                    targets.append((it[1], tside, it))
+
+            def aim(p):
+                rows = [t for t in targets if t[2][0] == "gates" and drop < t[0] - p < look]
+                pool = rows or [t for t in targets if drop < t[0] - p < look]
+                return min(pool, key=lambda t: t[0]) if pool else None
+
+            where = {}  # the side the rig is on when the leader reaches each target
+            current = None
+            p = -1.0
+            while p < s["length"]:
+                nxt = aim(p)
+                if nxt is not current:
+                    if current is not None and nxt is not None and current[0] - p < drop + 0.05:
+                        if nxt[1] != current[1]:
+                            problems.append(f"straight {si + 1}: from the target at {current[0]} the autopilot "
+                                            f"turns to the other side for the one at {nxt[0]}")
+                        if nxt[2][0] == "gates":
+                            where.setdefault("switch", []).append((current, nxt))
+                    current = nxt
+                for t in targets:
+                    if abs(t[0] - p) < 0.05 and current is not None:
+                        where[t[0]] = current[1]
+                p = round(p + 0.1, 2)
+            switched = {id(nxt[2]): cur for cur, nxt in where.get("switch", [])}
+            before = {}  # the squad before each target
+            for d, tside, it in targets:
+                kind = it[0]
+                before[id(it)] = n
+                reached = where.get(d, tside) == tside
+                if kind == "gates":
+                    counts = {n}
+                    cur = switched.get(id(it))
+                    if cur is not None:
+                        counts.add(before[id(cur[2])])
+                    for count in counts:
+                        if after(it[2], count) <= after(it[3], count):
+                            problems.append(f"straight {si + 1} at {d}: {it[2]} is not better than {it[3]} "
+                                            f"for a squad of {count}")
+                    n = max(1, after(it[2], n), after(it[3], n))
+                elif kind == "hostage":
+                    if reached:
+                        n += 1
+                    else:
+                        problems.append(f"straight {si + 1} at {d}: the hostage is on the far side")
+        return n, problems
+
+    # ------------------------------------------------------------------ items
+    def item(self, t, it):
+        kind = it[0]
+        d = it[1]
+        getattr(self, "item_" + kind)(t, d, *it[2:])
+
+    def item_gates(self, t, d, better, worse):
+        side = self.side
+        for (action, factor), lat in ((better, side * GATE_SIDE), (worse, -side * GATE_SIDE)):
+            good = action in ("Sum", "Multiple")
+            self.add({"template": GATE_TEMPLATE[action], "id": self.uid("gate"),
+                      "name": f"Gate {GATE_SIGN[action]}{factor}", "position": t.at(d, lat),
+                      "rotation": t.rot(), "override": {"UpgradeGate.gateFactor": factor},
+                      "children": [{"template": "LevelGateFrame", "name": "Frame",
+                                    "override": {"Panel/MeshRenderer.color": GOOD if good else BAD}}]})
+
+    def item_side(self, t, d, side):
+        """From here on the squad is drawn to the other side of the lane."""
+        self.side = side
+
+    def item_hostage(self, t, d, lat=None):
+        lat = self.side * HOSTAGE_SIDE if lat is None else lat
+        self.add({"template": "Hostage", "id": self.uid("hostage"), "position": t.at(d, lat), "rotation": t.rot(180),
+                  "override": {"Hostage._rotation": t.rot()},
+                  "components": [{"type": "MeshRenderer", "shape": "Capsule", "size": [0.5, 1.6, 0.5],
+                                  "center": [0, 0.8, 0], "color": [1, 0.85, 0.3, 1]}]})
+
+    def pickup_look(self, color):
+        return [{"name": "Look", "components": [
+            {"type": "MeshRenderer", "shape": "Box", "size": [6, 0.1, 0.6], "center": [0, 0.05, 0], "color": color}]},
+            {"name": "Icon", "position": [0, 1, 0], "components": [
+                {"type": "MeshRenderer", "shape": "Sphere", "size": [0.6, 0.6, 0.6], "color": color}]}]
+
+    def item_gun(self, t, d, gun, ammo=0):
+        self.add({"template": "GunPickup", "id": self.uid("gunPickup"), "name": f"{gun} Pickup",
+                  "position": t.at(d, self.side * PICKUP_SIDE), "rotation": t.rot(),
+                  "override": {"GunData.gun": gun, "GunData.ammo": ammo},
+                  "children": self.pickup_look([0.95, 0.6, 0.1, 1])})
+
+    def item_rate(self, t, d, pct=0.8):
+        self.add({"template": "FireRatePickup", "id": self.uid("ratePickup"), "position": t.at(d, self.side * PICKUP_SIDE),
+                  "rotation": t.rot(), "override": {"GunUpgrade.bulletPrecentage": pct},
+                  "children": self.pickup_look([0.3, 1, 0.4, 1])})
+
+    def item_shield(self, t, d):
+        self.add({"template": "ShieldPickup", "id": self.uid("shieldPickup"), "position": t.at(d, self.side * PICKUP_SIDE),
+                  "rotation": t.rot(), "children": self.pickup_look([0.3, 0.7, 1, 1])})
+
+    def item_trap(self, t, d, where):
+        """An "inner" trap stands just inside the leader's line and costs the squad the members on
+        that side; a "far" one guards the other side of the lane."""
+        if where == "inner":
+            # The autopilot steps around a trap within 1.3 of where it wants to be, and where
+            # the lane has no room on the outside it steps right across it: keep clear of that.
+            lat = self.side * INNER_TRAP
+            if leader_shift(t) and self.side < 0:
+                lat = INNER_TRAP_SHIFTED  # the leader runs half a unit nearer the middle here
+        else:
+            lat = -self.side * FAR_TRAP
+        self.add({"template": "Trap", "id": self.uid("trap"), "position": t.at(d, lat), "rotation": t.rot(),
+                  "components": [{"type": "MeshRenderer", "shape": "Box", "size": [2, 0.3, 1], "center": [0, 0.15, 0],
+                                  "color": [0.7, 0.1, 0.1, 1]}]})
+
+    def item_bumper(self, t, d, speed=0.5, duration=0.5):
+        self.add({"template": "Bumper", "id": self.uid("bumper"), "position": t.at(d), "rotation": t.rot(),
+                  "override": {"Bumper.bumperSpeed": speed, "Bumper.bumperDuration": duration},
+                  "children": [{"template": "LevelBarrier", "name": "Look"}]})
+
+    def item_speed(self, t, d, speed=4.0):
+        self.add({"template": "SpeedZone", "id": self.uid("speedZone"), "position": t.at(d), "rotation": t.rot(),
+                  "override": {"SpeedModifierCollider.otherSpeed": speed},
+                  "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [8, 0, 2], "center": [0, 0.01, 0],
+                                  "color": [1, 0.5, 0.1, 1]}]})
+
+    def item_target(self, t, d, speed=3.0):
+        self.add({"template": "TargetZone", "id": self.uid("targetZone"), "position": t.at(d), "rotation": t.rot(),
+                  "override": {"TargetModifierCollider.otherSpeed": speed},
+                  "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [8, 0, 2], "center": [0, 0.01, 0],
+                                  "color": [0.8, 0.1, 0.6, 1]}]})
+
+    def item_bomb(self, t, d):
+        self.add({"template": "Bomb", "id": self.uid("bomb"), "position": t.at(d), "rotation": t.rot(),
+                  "components": [{"type": "MeshRenderer", "shape": "Cylinder", "size": [0.8, 0.6, 0.8],
+                                  "center": [4, 0.3, 0], "color": [0.1, 0.1, 0.1, 1]}]})
+
+    def item_piano(self, t, d):
+        self.add({"template": "PianoDrop", "id": self.uid("piano"), "position": t.at(d), "rotation": t.rot()})
+        # A dark patch where the pianos come down.
+        self.add({"id": self.uid("pianoMark"), "name": "Piano Mark", "position": t.at(d + 11, 0, -0.02),
+                  "rotation": t.rot(),
+                  "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [5, 0, 4],
+                                  "color": [0.15, 0.15, 0.2, 1]}]})
+
+    def item_parkour(self, t, d, move):
+        self.add({"template": PARKOUR_TEMPLATE[move], "id": self.uid("parkour"), "position": t.at(d),
+                  "rotation": t.rot(),
+                  "children": [{"template": "LevelCrate", "name": "Obstacle", "position": [-3.2, 0, 0]},
+                               {"template": "LevelCrate", "name": "Obstacle", "position": [3.2, 0, 0]},
+                               {"name": "Bar", "components": [
+                                   {"type": "MeshRenderer", "shape": "Box", "size": [6, 0.15, 0.3],
+                                    "center": [0, 0.4 if move in ("vault", "jogjump") else 1.9, 0],
+                                    "color": [0.9, 0.5, 0.2, 1]}]}]})
+
+    def item_static(self, t, d, limit, delay, enemies=None, side=0.0):
+        sid = self.uid("staticSpawn")
+        self.statics.append(sid)
+        ov = {"Spawner/Enemy_Spawner.spawnLimit": limit, "Spawner/Enemy_Spawner.spawnDelay": delay,
+              "Spawner/Enemy_Spawner.minSpawnDelay": delay[0], "Spawner/Enemy_Spawner.maxSpawnDelay": delay[1] * 2,
+              "Spawner/Enemy_Spawner.otherPrefabs": enemies or ["Grunt"]}
+        if t.yaw == 90:
+            ov["Spawner/Enemy_Spawner.axisRandom"] = "z"
+        self.add({"template": "StaticSpawnPoint", "id": sid, "position": t.at(d, side), "rotation": t.rot(),
+                  "override": ov,
+                  "children": [{"name": "Gate Arch", "position": [0, 0, 14], "components": [
+                      {"type": "MeshRenderer", "shape": "Box", "size": [5, 0.4, 0.4], "center": [0, 3, 0],
+                       "color": [0.5, 0.1, 0.1, 1]}]}]})
+
+    def item_invasion(self, t, d, limit, delay, enemies=None):
+        ov = {}
+        for side in ("InvasionSpawnerLeft", "InvasionSpawnerRight"):
+            ov[f"{side}/Enemy_Spawner.spawnLimit"] = limit
+            ov[f"{side}/Enemy_Spawner.spawnDelay"] = delay
+            ov[f"{side}/Enemy_Spawner.otherPrefabs"] = enemies or ["Grunt"]
+            if t.yaw == 90:
+                ov[f"{side}/Enemy_Spawner.axisRandom"] = "z"
+        self.add({"template": "Invasion", "id": self.uid("invasion"), "position": t.at(d), "rotation": t.rot(),
+                  "override": ov})
+
+    def item_cue(self, t, d):
+        self.add({"template": "DynamicSpawnCue", "id": self.uid("spawnCue"), "position": t.at(d), "rotation": t.rot()})
+
+    def item_playerturn(self, t, d, angle=20.0):
+        self.add({"template": "PlayerTurn", "id": self.uid("playerTurn"), "position": t.at(d), "rotation": t.rot(),
+                  "override": {"PlayerTurn._rotation": [0, angle, 0], "PlayerTurn.Duration": 0.8}})
+
+    def item_decor(self, t, d, what):
+        """Moving scenery beside the lane."""
+        side = 7.5
+        if what == "spinner":
+            self.add({"template": "Spinner", "id": self.uid("spinner"), "name": "Windmill", "position": t.at(d, side),
+                      "components": [{"type": "MeshRenderer", "shape": "Box", "size": [4, 0.3, 0.3], "center": [0, 3, 0],
+                                      "color": [0.95, 0.95, 0.95, 1]}]})
+        elif what == "slider":
+            self.add({"template": "LevelShuttle", "id": self.uid("shuttle"), "position": t.at(d, -side),
+                      "rotation": t.rot()})
+        elif what == "turner":
+            self.add({"template": "AngleTurner", "id": self.uid("angleTurner"), "name": "Turning Sign",
+                      "position": t.at(d, side), "rotation": t.rot(),
+                      "components": [{"type": "MeshRenderer", "shape": "Box", "size": [1.5, 1, 0.1], "center": [0, 2.5, 0],
+                                      "color": [0.2, 0.8, 0.9, 1]}]})
+        elif what == "crate":
+            self.add({"template": "JumpingCrate", "id": self.uid("jumpingCrate"), "position": t.at(d, -side),
+                      "rotation": t.rot(),
+                      "components": [{"type": "MeshRenderer", "shape": "Box", "size": [1, 1, 1], "center": [0, 0.5, 0],
+                                      "color": [0.6, 0.42, 0.22, 1]}]})
+
+    # ------------------------------------------------------------------ the end
+    def finish(self, t, spec):
+        d = spec["at"]
+        self.add({"template": "FinishLine", "id": "finish", "position": t.at(d), "rotation": t.rot(),
+                  "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [8, 0, 1], "center": [0, 0.02, 0],
+                                  "color": [1, 1, 1, 1]}],
+                  "children": [{"template": "Spinner", "name": "Finish Flag", "position": [4.2, 3, 0],
+                                "components": [{"type": "MeshRenderer", "shape": "Box", "size": [1.2, 0.8, 0.05],
+                                                "center": [0.6, 0, 0], "color": [0.1, 0.8, 0.3, 1]}]},
+                               {"name": "Arch", "components": [
+                                   {"type": "MeshRenderer", "shape": "Box", "size": [9, 0.4, 0.4], "center": [0, 3.4, 0],
+                                    "color": [0.95, 0.95, 0.95, 1]}]}]})
+        self.add({"id": "cover", "name": "Cover", "position": t.at(d + 3), "rotation": t.rot()})
+        cam = t.at(d - 6, 7, 6)
+        look = t.at(d + 4)
+        dx, dy, dz = look[0] - cam[0], look[1] - cam[1], look[2] - cam[2]
+        yaw = math.degrees(math.atan2(dx, dz))
+        pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+        self.add({"id": "endCam", "name": "EndCamera", "position": cam, "rotation": r3([pitch, yaw, 0]),
+                  "components": [{"type": "VirtualCamera", "priority": 0}]})
+        for i, titan in enumerate(spec.get("titans", [])):
+            td, lat, health = titan
+            self.enemies.append({"template": "Titan", "name": f"Titan {i + 1}", "position": t.at(d + td, lat),
+                                 "rotation": t.rot(180), "override": {"Titan_Enemy.maxHealth": health}})
+        if spec.get("titans"):
+            # Titans that reach the squad's cover turn on it.
+            self.add({"template": "TitanTurn", "id": "titanTurn", "position": t.at(d + 9), "rotation": t.rot(),
+                      "override": {"TitanTurn.angle": t.rot(180), "BoxCollider.size": [10, 2, 4]}})
+        # Enemies that got past the squad at the line are turned back into its guns.
+        self.add({"template": "EnemyTurn", "id": "enemyTurnBack", "position": t.at(d - 7), "rotation": t.rot(),
+                  "override": {"EnemyTurn.angle": t.rot(), "BoxCollider.size": [10, 2, 3]}})
+
+    def extras(self, t):
+        """The staging pieces that every build of the game carries somewhere in a level."""
+        self.add({"id": "stage", "name": "Stage Tools",
+                  "components": [{"type": "EnemyList"}, {"type": "Extensions"}, {"type": "TestCompression"}],
+                  "children": [
+                      {"id": "promoCam", "name": "Promo Camera", "position": t.at(t.length, -9, 4),
+                       "components": [{"type": "CameraController"}, {"type": "CameraShake",
+                                       "CamerShakeAnimator": {"ref": "promoCam"}},
+                                      {"type": "Animator", "defaultState": "Still",
+                                       "states": [{"name": "Still", "clipLength": 1},
+                                                  {"name": "CameraShakeTrigger", "clipLength": 0.3, "loop": False,
+                                                   "exitState": "Still"}]}]},
+                      {"id": "confettiFx", "name": "Confetti Burst", "position": t.at(t.length, 0, 3),
+                       "components": [{"type": "ParticleEffect", "effectName": "confetti", "duration": 1,
+                                       "playOnAwake": False},
+                                      {"type": "BulletParticle", "particleSystem": {"ref": "confettiFx"}}]},
+                      {"id": "cannon", "name": "Confetti Cannon", "position": t.at(t.length + 6, 6),
+                       "components": [{"type": "ShootForCPIVideo", "bullet": {"template": "LevelConfetti"},
+                                       "muzzle": {"ref": "cannonMuzzle"}, "fireRate": 20},
+                                      {"type": "MeshRenderer", "shape": "Cylinder", "size": [0.6, 1.2, 0.6],
+                                       "center": [0, 0.6, 0], "color": [0.8, 0.2, 0.8, 1]}],
+                       "children": [{"id": "cannonMuzzle", "name": "Muzzle", "position": [0, 1.4, 0]}]},
+                      {"id": "watchPost", "name": "Watch Post", "position": t.at(t.length + 2, 0),
+                       "components": [{"type": "PlayerFireRangeObject"},
+                                      {"type": "BoxCollider", "isTrigger": True, "size": [8, 2, 8],
+                                       "center": [0, 1, 0]}]}]})
+
+    # ------------------------------------------------------------------ scene
+    def build(self):
+        spec = self.spec
+        n = spec["level"]
+        tracks = self.straights()
+        self.ground(tracks)
+        for t, s in zip(tracks, spec["straights"]):
+            last = t.index == len(tracks) - 1
+            self.road(t, last)
+            self.sweepers(t, last)
+            self.spawn_point(t, s.get("spawn", spec["spawn"]))
+            self.side = s.get("side", 1)
+            for it in sorted(s.get("items", []), key=lambda it: it[1]):
+                self.item(t, it)
+            if not last:
+                self.corner(t)
+        self.finish(tracks[-1], spec["finish"])
+        self.extras(tracks[-1])
+
+        managers = [
+            {"id": "store", "template": "SaveStore"},
+            {"id": "levels", "template": "Levels", "override": {
+                "LevelManager.loading": {"ref": "ui/LoadingIndicator"}, "LevelManager.levelsCount": 5}},
+            {"id": "data", "template": "Registry"},
+            {"id": "curves", "template": "Curves"},
+            {"id": "uiAnimations", "template": "UIAnimations"},
+            {"id": "ui", "template": "RunnerUI"},
+            {"id": "cameras", "template": "Cameras", "override": {"CameraManager.vcam_EndGame": {"ref": "endCam"}}},
+            {"id": "formation", "template": "SquadFormation", "override": {"Formation.squareTarget": {"ref": "cover"}}},
+            {"id": "gm", "template": "Game", "override": {"GameManager.enemyParent": {"ref": "enemies"}}},
+            {"id": "pools", "template": "Pools", "override": {"ObjectPooler.pools": self.pools()}},
+            {"id": "spawnManager", "template": "SpawnManager", "override": {
+                "SpawnManager.dynamicSpawners": [{"ref": p} for p in self.points],
+                "SpawnManager.staticSpawners": [{"ref": p} for p in self.statics],
+                "SpawnManager.distanceFromPlayer": SPAWN_AHEAD}},
+            {"id": "mainCamera", "template": "MainCamera"},
+            {"id": "launchers", "template": "StrikeLaunchers"},
+        ]
+        scene = {
+            "include": INCLUDES,
+            "templates": self.templates(),
+            "objects": managers + self.objects + [{"id": "enemies", "name": "Enemies", "children": self.enemies}],
+        }
+        return scene
+
+    def pools(self):
+        pools = [
+            {"tag": "Follower", "prefab": {"template": "FollowerSoldier"}, "size": 60},
+            {"tag": "Bullet", "prefab": {"template": "Bullet"}, "size": 160},
+            {"tag": "BazookaBullet", "prefab": {"template": "BazookaBullet"}, "size": 40},
+            {"tag": "Mine", "prefab": {"template": "Mine"}, "size": 16},
+        ]
+        for tag, size in self.spec["enemyPools"]:
+            pools.append({"tag": tag, "prefab": {"template": tag}, "size": size})
+        return pools
+
+    def templates(self):
+        out = {"LevelConfetti": {"name": "Confetti", "components": [
+            {"type": "ParticleEffect", "effectName": "confetti", "duration": 1, "playOnAwake": True}]}}
+        for name, base in self.spec.get("enemyKinds", {}).items():
+            out[name] = {"template": base["from"], "name": name, "override": base["override"]}
+        return out
+
+
+def after(gate, n):
+    """The squad after a gate, leader included, as the autopilot reckons it (it may go below one;
+    the game itself always keeps the leader)."""
+    action, f = gate
+    if action == "Sum":
+        return n + max(f, 0)
+    if action == "Multiple":
+        return n + max((n - 1) * (f - 1), 0)
+    if action == "Divide":
+        return n // f if f else n
+    return n - f
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "content", "scenes"))
+    args = ap.parse_args()
+    failed = False
+    for spec in levels.LEVELS:
+        squad, problems = Builder(spec).plan()
+        print(f"level {spec['level']}: a perfect run ends with a squad of {squad}")
+        for p in problems:
+            print("  problem: " + p)
+            failed = True
+        scene = Builder(spec).build()
+        path = os.path.join(args.out, f"level-{spec['level']}.json")
+        with open(path, "w") as f:
+            json.dump(scene, f, indent=1)
+            f.write("\n")
+        print(f"wrote {os.path.normpath(path)}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
