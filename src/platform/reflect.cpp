@@ -307,11 +307,12 @@ Json WriteStructFields(const TypeInfo& info, const void* obj) {
     return out;
 }
 
+// Base fields first, as AllFields lists them; walked in place, since copies are made in play
+// (bullets' hit effects, strikes) and a list per copy would allocate each time.
 void CopyStructFields(const TypeInfo& info, void* dst, const void* src, const RefRemap& remap) {
-    std::vector<const FieldInfo*> fields;
-    info.AllFields(fields);
-    for (const FieldInfo* f : fields)
-        if (f->copy) f->copy(dst, src, remap);
+    if (info.base) CopyStructFields(*info.base, dst, src, remap);
+    for (const FieldInfo& f : info.fields)
+        if (f.copy) f.copy(dst, src, remap);
 }
 
 // ---------------------------------------------------------------- types
