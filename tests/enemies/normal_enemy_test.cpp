@@ -64,7 +64,9 @@ TEST_F(NormalEnemyTest, ATouchCostsTheMemberOnePointWhileTheEnemysColliderIsOn) 
         Frames(3);
         EXPECT_FLOAT_EQ(member.currentHealth, c.healthAfter);
         EXPECT_EQ(enemy.isAlive, c.before != Before::Dead) << "the enemy is not hurt";
-        if (c.before == Before::Nothing) EXPECT_FLOAT_EQ(enemy.currentHealth, 3);
+        if (c.before == Before::Nothing) {
+            EXPECT_FLOAT_EQ(enemy.currentHealth, 3);
+        }
     }
 }
 
