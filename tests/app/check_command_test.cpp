@@ -49,7 +49,7 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
         std::function<void(const fs::path& content)> breakIt;
         std::vector<std::string> lines;  // each must appear
     };
-    const fs::path level = "scenes/test-track.json";
+    const fs::path level = "scenes/level-1.json";
     const Case cases[] = {
         {"a pool removed",
          [&](const fs::path& content) {

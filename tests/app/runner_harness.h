@@ -1,5 +1,5 @@
 #pragma once
-// Plays the test track ("Level 1") through the run harness with an input script and collects the
+// Plays the test track ("Test Track 1") through the run harness with an input script and collects the
 // JSON lines: the watched values by frame, the log lines and changes of scene in order, the end.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -53,7 +53,7 @@ class RunnerHarness : public ::testing::Test {
         std::filesystem::path input = dir_ / "input.json";
         std::ofstream(input) << script.dump();
         app::RunOptions o;
-        o.scene = "Level 1";
+        o.scene = "Test Track 1";
         o.frames = frames;
         o.input = input;
         o.watches = std::move(watches);

@@ -1,4 +1,4 @@
-// The test track ("Level 1") through the run harness, as a player meets it: the menu, the start
+// The test track ("Test Track 1") through the run harness, as a player meets it: the menu, the start
 // button, a drag across the screen, the corner, shooting, pause and resume, restart and retry.
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ TEST(RunnerSquad, EveryMemberKeepsItsPointThroughTheCorner) {
     o.temporarySave = true;
     std::string error;
     ASSERT_TRUE(host.Init(o, error)) << error;
-    ASSERT_TRUE(host.StartScene("Level 1", error)) << error;
+    ASSERT_TRUE(host.StartScene("Test Track 1", error)) << error;
     eng::World& world = host.world();
     host.Step();
     world.FindByName("StartButton")->Get<eng::Button>()->Click();
