@@ -50,10 +50,20 @@ class RunnerHarness : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     Outcome Play(const Json& script, int frames, std::vector<std::string> watches, int every = 1) {
+        return PlayScene("Test Track 1", script, frames, std::move(watches), every);
+    }
+
+    // Any scene; `save` is the save file (a fresh temporary one when empty), `autopilot` lets
+    // the built-in player play along.
+    Outcome PlayScene(const std::string& scene, const Json& script, int frames,
+                      std::vector<std::string> watches, int every = 1, const std::filesystem::path& save = {},
+                      bool autopilot = false) {
         std::filesystem::path input = dir_ / "input.json";
         std::ofstream(input) << script.dump();
         app::RunOptions o;
-        o.scene = "Test Track 1";
+        o.scene = scene;
+        if (!save.empty()) o.save = save;
+        o.autopilot = autopilot;
         o.frames = frames;
         o.input = input;
         o.watches = std::move(watches);

@@ -1,0 +1,100 @@
+// The runner's harness scenarios on the shipped levels: each level opens on its menu with the game
+// stopped, starts from the start button, steers by drag, pauses and resumes, turns its corners and,
+// played by the autopilot, ends on the win page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow/save_or_load_manager.h"
+#include "platform/save_file.h"
+#include "runner_harness.h"
+
+namespace runner_harness {
+namespace {
+
+constexpr const char* kTimeScale = "time:timeScale";
+constexpr const char* kMenu = "UI/MenuPage:active";
+constexpr const char* kPause = "UI/PausePage:active";
+constexpr const char* kStarted = "gm:GameManager.gameStarted";
+constexpr const char* kDiff = "Rig:Slide.diff";
+constexpr const char* kCorner = "Rig:Slide.isInInterSection";
+constexpr const char* kHeading = "Rig:rotation";
+
+class LevelScenario : public RunnerHarness {
+  protected:
+    // A save file whose stored level is `level`, so the level's own scene goes on.
+    std::filesystem::path SaveAt(int level) {
+        const std::filesystem::path save = dir_ / ("save-" + std::to_string(level) + ".db");
+        std::filesystem::remove(save);
+        eng::SaveFile file(save);
+        EXPECT_TRUE(file.Save(SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelTag), level));
+        return save;
+    }
+};
+
+TEST_F(LevelScenario, EachLevelStartsOnItsMenuAndSteersPausesAndResumes) {
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE("Level " + std::to_string(level));
+        // Start at 10, drag right across a tenth of the screen, pause at 60 and resume at 90.
+        Json script = Json::array({Click(10, "StartButton"), Pointer(20, 540, 900), Press(20, true)});
+        for (int i = 1; i <= 6; ++i) script.push_back(Pointer(20 + i, 540 + 18 * i, 900));
+        script.push_back(Press(30, false));
+        script.push_back(Click(60, "PauseButton"));
+        script.push_back(Click(90, "ResumeButton"));
+        const Outcome run = PlayScene("Level " + std::to_string(level), script, 120,
+                                      {kTimeScale, kMenu, kPause, kStarted, kDiff}, 1, SaveAt(level));
+        EXPECT_TRUE(run.scenes.empty()) << "the stored level's scene goes on";
+        EXPECT_EQ(run.At(5, kMenu), true);
+        EXPECT_EQ(run.At(5, kTimeScale), 0) << "the menu stops the game";
+        EXPECT_EQ(run.At(5, kStarted), false);
+        EXPECT_EQ(run.At(15, kStarted), true);
+        EXPECT_EQ(run.At(15, kMenu), false);
+        EXPECT_EQ(run.At(15, kTimeScale), 1);
+        EXPECT_EQ(run.At(19, kDiff), 0);
+        EXPECT_NE(run.At(30, kDiff), 0) << "the drag moved the squad sideways";
+        EXPECT_EQ(run.At(70, kPause), true);
+        EXPECT_EQ(run.At(70, kTimeScale), 0);
+        EXPECT_EQ(run.At(100, kPause), false);
+        EXPECT_EQ(run.At(100, kTimeScale), 1);
+        for (const Json& log : run.logs) EXPECT_NE(log.value("log", ""), "error") << log.dump();
+    }
+}
+
+// Yaw of a watched rotation (Euler degrees), folded into [0, 360).
+float Yaw(const Json& rotation) {
+    const float y = rotation[1].get<float>();
+    return std::fmod(std::fmod(y, 360.0f) + 360.0f, 360.0f);
+}
+
+TEST_F(LevelScenario, PlayedByTheAutopilotEachLevelTurnsItsCornersAndEndsOnTheWinPage) {
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE("Level " + std::to_string(level));
+        const int frames = 60 * 150;
+        const Outcome run = PlayScene("Level " + std::to_string(level), Json::array(), frames,
+                                      {kCorner, kHeading}, 10, SaveAt(level), true);
+        // Each corner: the rig rides the turner, and leaves it a quarter turn round.
+        int corners = 0;
+        bool inCorner = false;
+        float before = 0, last = 0;
+        for (const auto& [frame, w] : run.watch) {
+            const bool now = w.at(kCorner).get<bool>();
+            if (now && !inCorner) before = last;  // the heading on the straight before it
+            last = Yaw(w.at(kHeading));
+            if (!now && inCorner) {
+                ++corners;
+                float turned = std::fabs(Yaw(w.at(kHeading)) - before);
+                turned = std::min(turned, 360 - turned);
+                EXPECT_NEAR(turned, 90, 1) << "corner " << corners << " at frame " << frame;
+            }
+            inCorner = now;
+        }
+        EXPECT_GE(corners, 2) << "every level has two corners or more";
+        // The autopilot presses next at once, so the win shows as the next level's scene.
+        const std::string next = "Level " + std::to_string(level % 5 + 1);
+        ASSERT_FALSE(run.scenes.empty()) << "no win: the level never handed over";
+        EXPECT_EQ(run.scenes.front().value("scene", ""), next);
+    }
+}
+
+}  // namespace
+}  // namespace runner_harness
