@@ -73,6 +73,7 @@ TEST(SlowMotionCountdown, TheRunningFrameCountComesOffEachFrame) {
 TEST_F(SweepingStrikesTest, ABlowIsFullHealthHalvedForTitans) {
     Normal_Enemy& grunt = EnemyAt(0);
     Titan_Enemy& titan = EnemyAt<Titan_Enemy>(-3, 20);
+    const eng::Ref<Titan_Enemy> titanRef = &titan;  // a dead titan is destroyed where it fell
     eng::Ref<Timber> timber = &LaunchTimber();
     ASSERT_TRUE(RunUntilGone(timber));
     EXPECT_FALSE(grunt.isAlive) << "one blow kills";
@@ -81,7 +82,7 @@ TEST_F(SweepingStrikesTest, ABlowIsFullHealthHalvedForTitans) {
 
     eng::Ref<HellBlade> blade = &LaunchBlade();
     ASSERT_TRUE(RunUntilGone(blade));
-    EXPECT_FALSE(titan.isAlive) << "a second blow, from any strike, finishes it";
+    EXPECT_TRUE(!titanRef.Get() || !titanRef->isAlive) << "a second blow, from any strike, finishes it";
 }
 
 // The limit of 40 lets the log strike 41 enemies; the next contact of any kind strikes nothing

@@ -63,12 +63,13 @@ TEST_F(Gates, EachKindChangesTheSquadByItsRuleAndIsUsedUp) {
         SCOPED_TRACE(c.why);
         SquadOf(c.before);
         UpgradeGate& gate = MakeGate(c.kind, c.factor);
+        const eng::Ref<UpgradeGate> used = &gate;  // the gate itself is gone after the frame
         Enter(gate, leader().entity());
         EXPECT_EQ(squadSize(), c.after);
         EXPECT_EQ(formation->pointCount(), static_cast<int>(c.after)) << "a point per member";
         EXPECT_TRUE(leader().isLeader) << "the leader is never removed";
         Frames(1);
-        EXPECT_FALSE(gate.IsLive()) << "the gate works once";
+        EXPECT_EQ(used.Get(), nullptr) << "the gate works once";
     }
 }
 
@@ -109,11 +110,12 @@ TEST_F(Gates, TheShieldPickupShieldsTheSquadWhenTheLeaderTakesIt) {
     EXPECT_FALSE(member(1).HasShield()) << "a follower does not pick it up";
     ASSERT_TRUE(pickup.IsLive());
 
+    const eng::Ref<ShieldUpgrade> taken = &pickup;
     Enter(pickup, leader().entity());
     EXPECT_TRUE(member(1).HasShield());
     EXPECT_TRUE(member(2).HasShield());
     Frames(1);
-    EXPECT_FALSE(pickup.IsLive());
+    EXPECT_EQ(taken.Get(), nullptr);
 }
 
 class Hostages : public TrackFixture {
@@ -151,8 +153,9 @@ TEST_F(Hostages, AnyMemberFreesItAndTheNewFollowerStandsAtTheRig) {
     ASSERT_EQ(squadSize(), 4u) << "one follower per hostage, even when two members touch it at once";
     EXPECT_NEAR(glm::length(member(3).transform().position() - eng::Vec3(-1, 0, 3)), 0, 1e-4f)
         << "placed at the rig, not at the hostage";
+    const eng::Ref<Hostage> freed = hostage;
     Frames(1);
-    EXPECT_FALSE(hostage->IsLive());
+    EXPECT_EQ(freed.Get(), nullptr);
 }
 
 TEST_F(Hostages, ATitanStrikesItDownAndAMemberCanStillFreeItForATenthOfASecond) {
@@ -178,8 +181,9 @@ TEST_F(Hostages, AStruckHostageCanStillBeFreedBeforeItIsHidden) {
     Seconds(0.05);
     Enter(*hostage, leader().entity());
     EXPECT_EQ(squadSize(), 4u) << "struck but not yet hidden: still freed";
+    const eng::Ref<Hostage> freed = hostage;
     Frames(1);
-    EXPECT_FALSE(hostage->IsLive());
+    EXPECT_EQ(freed.Get(), nullptr);
 }
 
 TEST_F(Hostages, AnEnemyOrAnyOtherBodyDoesNothing) {

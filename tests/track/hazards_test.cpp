@@ -224,19 +224,22 @@ TEST_F(Pianos, AFallingPianoKillsWhatItLandsOnTitansIncludedThenBreaksAndGoes) {
     Titan_Enemy& titan = MakeTitan("TitanUnder", eng::Vec3(6, 0, 30), 1000);
     Solid(enemy);
     Solid(titan);
+    // A dead titan is destroyed where it fell, and the broken piano goes: watch them by handle.
+    const eng::Ref<Titan_Enemy> titanRef = &titan;
     GrandPiano& onEnemy = MakePiano("P1", eng::Vec3(0, 5, 30));
     GrandPiano& onTitan = MakePiano("P2", eng::Vec3(6, 5, 30));
+    const eng::Ref<GrandPiano> piano = &onEnemy;
     Frames(1);
     onEnemy.FallPiano();
     onTitan.FallPiano();
     Seconds(1.5);
     EXPECT_FALSE(enemy.IsAlive()) << "whatever its health";
-    EXPECT_FALSE(titan.IsAlive());
+    EXPECT_TRUE(!titanRef.Get() || !titanRef->IsAlive());
     EXPECT_TRUE(onEnemy.hasPianoBroken);
     EXPECT_TRUE(onEnemy.shattered->activeSelf()) << "the broken piano shows";
     ASSERT_TRUE(onEnemy.IsLive());
     Seconds(2);
-    EXPECT_FALSE(onEnemy.IsLive()) << "gone two seconds after it broke";
+    EXPECT_EQ(piano.Get(), nullptr) << "gone two seconds after it broke";
 }
 
 TEST_F(Pianos, ThePianoAndTheSquashKillEveryEnemyTheyCollideWith) {
