@@ -1,9 +1,8 @@
 // The frame loop's cost per object-step against a plain loop of virtual calls over the same
-// components (the ratio is the engine's overhead per step), and the heap allocations per frame in steady state (counted by a replaced global
-// allocator in this binary; the target is 0).
+// components (the ratio is the engine's overhead per step), and the heap allocations per frame in steady
+// state (counted by a replaced global allocator in this binary; the target is 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -12,21 +11,7 @@
 
 #include "platform/world.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-// Out of line: inlined into callers, GCC mistakes the free() below for a mismatched pair.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -34,7 +19,7 @@ constexpr int kObjects = 10000;
 
 // Trivial per-frame work: advance a counter.
 class Ticker : public eng::Component {
-public:
+  public:
     uint64_t ticks = 0;
     void OnFrame() override { ++ticks; }
 };
@@ -44,15 +29,15 @@ void BM_EngineFrame(benchmark::State& state) {
     for (int i = 0; i < kObjects; ++i) world.Create("t").Add<Ticker>();
     world.Frame(1.0 / 60);  // first-frame steps
     world.Frame(1.0 / 60);
-    uint64_t before = g_allocations.load();
+    uint64_t before = bench::Allocations();
     uint64_t frames = 0;
     for (auto _ : state) {
         world.Frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
-    state.counters["ns_per_object_step"] =
-        benchmark::Counter(double(frames) * kObjects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = double(bench::Allocations() - before) / double(frames);
+    state.counters["ns_per_object_step"] = benchmark::Counter(
+        double(frames) * kObjects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
@@ -67,8 +52,8 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
         ++frames;
     }
-    state.counters["ns_per_object_step"] =
-        benchmark::Counter(double(frames) * kObjects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object_step"] = benchmark::Counter(
+        double(frames) * kObjects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,6 @@
 // the first argument after the benchmark flags' "--level=N" (default: the heaviest, 5).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,32 +19,11 @@
 #include "platform/default_save.h"
 #include "platform/world.h"
 
+#include "alloc_counter.h"
+
 namespace {
-std::atomic<uint64_t> g_allocations{0};
 int g_level = 5;
 }  // namespace
-
-// Out of line: inlined into callers, GCC mistakes the free() below for a mismatched pair.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -90,9 +68,9 @@ void BM_LevelPlayedByTheAutopilot(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
-        const uint64_t before = g_allocations.load();
+        const uint64_t before = bench::Allocations();
         for (int i = 0; i < kMeasuredFrames; ++i) step();
-        allocs += double(g_allocations.load() - before);
+        allocs += double(bench::Allocations() - before);
         frames += kMeasuredFrames;
     }
 

@@ -24,73 +24,18 @@
 
 // --- Allocation counting
 
-namespace {
-uint64_t gAllocations = 0;
+#include "alloc_counter.h"
 
-void* CountedAlloc(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    ++gAllocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
+namespace {
+// Bullet's own allocations, counted with the rest.
 void* BulletAlloc(size_t size) {
-    ++gAllocations;
+    ++bench::gAllocations;
     return std::malloc(size);
 }
 void BulletFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -325,7 +270,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         // Alternate which loop goes first so neither always meets a cache the other warmed.
         for (int turn = 0; turn < 2; ++turn) {
             const bool bareTurn = (turn == 0) == (frame % 2 == 0);
-            const uint64_t allocs = gAllocations;
+            const uint64_t allocs = bench::Allocations();
             const auto t0 = std::chrono::steady_clock::now();
             if (bareTurn) {
                 bare.Frame(at);
@@ -334,7 +279,7 @@ void BM_PhysicsStep(benchmark::State& state) {
             }
             const auto t1 = std::chrono::steady_clock::now();
             (bareTurn ? bareTime : worldTime) += Seconds(t0, t1);
-            (bareTurn ? bareAllocs : worldAllocs) += gAllocations - allocs;
+            (bareTurn ? bareAllocs : worldAllocs) += bench::Allocations() - allocs;
             if (!bareTurn) state.SetIterationTime(Seconds(t0, t1));
         }
         ++frame;
