@@ -17,15 +17,21 @@
 namespace app {
 namespace {
 
-TEST(AutopilotPlay, WinsTheFirstLevelFromAFreshSave) {
-    eng::testing::TempDir dir;
-    PlaySession session;
+// The shipped game from a fresh save in `dir`, seed 1, as `play` starts it.
+::testing::AssertionResult StartFresh(PlaySession& session, const eng::testing::TempDir& dir) {
     HostOptions ho;
     ho.contentDir = DefaultContentDir();
     ho.seed = 1;
     ho.savePath = dir / "save.db";
     std::string error;
-    ASSERT_TRUE(session.Start(ho, std::nullopt, error)) << error;
+    if (!session.Start(ho, std::nullopt, error)) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(AutopilotPlay, WinsTheFirstLevelFromAFreshSave) {
+    eng::testing::TempDir dir;
+    PlaySession session;
+    ASSERT_TRUE(StartFresh(session, dir));
     std::vector<LevelResult> results;
     std::ostringstream trace;
     session.Run(
@@ -49,12 +55,7 @@ TEST(AutopilotPlay, WinsTheFirstLevelFromAFreshSave) {
 TEST(AutopilotPlay, PlaysEveryLevelInTurnAndWrapsToTheFirst) {
     eng::testing::TempDir dir;
     PlaySession session;
-    HostOptions ho;
-    ho.contentDir = DefaultContentDir();
-    ho.seed = 1;
-    ho.savePath = dir / "save.db";
-    std::string error;
-    ASSERT_TRUE(session.Start(ho, std::nullopt, error)) << error;
+    ASSERT_TRUE(StartFresh(session, dir));
     const LevelManager* manager = LevelManager::instance.Get();
     ASSERT_NE(manager, nullptr);
     const int count = manager->levelsCount;
