@@ -4,13 +4,14 @@ Each straight: its length and the things on it as (kind, distance along the stra
   ("gates", d, (action, factor), (action, factor))  left and right gate of a row
   ("hostage", d, side)        ("gun", d, kind[, ammo])     ("rate", d[, fire-rate factor])
   ("shield", d)               ("trap", d, side)            ("bumper", d[, speed, seconds])
-  ("speed", d, speed)         ("target", d, speed)         ("bomb", d)        ("piano", d)
+  ("speed", d, speed)         ("bomb", d)                  ("piano", d)
   ("parkour", d, "slide" | "bigjump" | "vault" | "jogjump")
   ("static", d, limit, [min, max] delay[, enemy tags])     a spawner waiting for the squad
   ("invasion", d, limit, [min, max] delay[, enemy tags])   two spawners that burst when passed
   ("cue", d)    ("playerturn", d[, angle])    ("decor", d, "spinner" | "slider" | "turner" | "crate")
 "spawn" tunes the spawners of the straight's dynamic spawn point (level default or per straight).
-"finish": where the line stands on the last straight, and titans as (past the line, side, health).
+"finish": where the line stands on the last straight, titans as (past the line, side, health), and
+"chase": the speed of the enemies that a target zone past the line sets chasing the squad there.
 """
 
 GRUNT = ["Grunt"]
@@ -27,7 +28,7 @@ KINDS = {
 
 LEVEL_1 = {
     "level": 1,
-    "enemyPools": [("Grunt", 50)],
+    "enemyPools": [("Grunt", 90)],
     "spawn": {"enemies": GRUNT, "delay": [2, 3], "min": 1.6, "max": 5, "perFriend": 2},
     "straights": [
         {"length": 45, "side": -1, "items": [
@@ -36,14 +37,14 @@ LEVEL_1 = {
             ("parkour", 16, "slide"),
             ("gun", 20, "Uzi"),
             ("gates", 26, ("Multiple", 2), ("Subtract", 3)),
-            ("bumper", 31),
+            ("bumper", 9),
             ("hostage", 35),
             ("decor", 38, "spinner"),
         ]},
         {"length": 45, "side": 1, "items": [
             ("gates", 5, ("Sum", 5), ("Divide", 2)),
             ("rate", 11),
-            ("invasion", 15, 3, [0.6, 1.0]),
+            ("invasion", 15, 3, [0.3, 0.5]),
             ("trap", 21, "far"),
             ("bomb", 25),
             ("gates", 32, ("Sum", 6), ("Subtract", 4)),
@@ -53,7 +54,7 @@ LEVEL_1 = {
         {"length": 40, "side": -1, "items": [
             ("shield", 5),
             ("hostage", 9),
-            ("static", 13, 4, [1.5, 2.5]),
+            ("static", 13, 4, [0.5, 0.7]),
             ("gates", 20, ("Sum", 6), ("Subtract", 5)),
             ("piano", 25),
             ("decor", 12, "crate"),
@@ -64,8 +65,8 @@ LEVEL_1 = {
 
 LEVEL_2 = {
     "level": 2,
-    "enemyPools": [("Grunt", 50), ("Runner", 30)],
-    "spawn": {"enemies": ["Grunt", "Grunt", "Runner"], "delay": [1.8, 2.6], "min": 1.35, "max": 5, "perFriend": 2},
+    "enemyPools": [("Grunt", 90), ("Runner", 60)],
+    "spawn": {"enemies": ["Grunt", "Grunt", "Runner"], "delay": [1.8, 2.6], "min": 1.2, "max": 5, "perFriend": 2},
     "straights": [
         {"length": 50, "side": 1, "items": [
             ("gates", 6, ("Sum", 3), ("Subtract", 2)),
@@ -81,18 +82,18 @@ LEVEL_2 = {
         ]},
         {"length": 50, "side": -1, "items": [
             ("gates", 5, ("Sum", 4), ("Divide", 2)),
-            ("invasion", 12, 4, [0.6, 1.0], ["Grunt"]),
+            ("invasion", 12, 5, [0.3, 0.5], ["Grunt", "Runner"]),
             ("speed", 18, 3.5),
             ("trap", 22, "far"),
             ("hostage", 24),
-            ("bumper", 30),
+            ("bumper", 10),
             ("gates", 36, ("Sum", 5), ("Subtract", 3)),
             ("parkour", 43, "bigjump"),
             ("decor", 30, "spinner"),
         ]},
         {"length": 45, "side": 1, "items": [
             ("gates", 5, ("Multiple", 2), ("Sum", 4)),
-            ("static", 11, 5, [1.4, 2.2], ["Grunt", "Runner"]),
+            ("static", 11, 5, [0.5, 0.7], ["Grunt", "Runner"]),
             ("trap", 16, "inner"),
             ("hostage", 18),
             ("gates", 25, ("Sum", 4), ("Subtract", 6)),
@@ -104,25 +105,24 @@ LEVEL_2 = {
 
 LEVEL_3 = {
     "level": 3,
-    "enemyPools": [("Grunt", 50), ("Runner", 30), ("Brute", 30)],
+    "enemyPools": [("Grunt", 90), ("Runner", 60), ("Brute", 60)],
     "spawn": {"enemies": ["Grunt", "Grunt", "Runner", "Brute"], "delay": [1.6, 2.4], "min": 1.15, "max": 5,
-              "perFriend": 2},
+              "perFriend": 2, "spawners": 3},
     "straights": [
         {"length": 45, "side": -1, "items": [
             ("gates", 6, ("Sum", 3), ("Subtract", 1)),
             ("hostage", 12),
-            ("gun", 17, "Min", 30),
-            ("gates", 26, ("Multiple", 2), ("Divide", 2)),
+            ("rate", 17),
+            ("gates", 26, ("Sum", 3), ("Divide", 2)),
             ("trap", 30, "inner"),
             ("parkour", 32, "slide"),
-            ("bumper", 36),
+            ("bumper", 9),
             ("hostage", 39),
             ("decor", 20, "crate"),
         ]},
         {"length": 50, "side": 1, "items": [
             ("gates", 5, ("Sum", 3), ("Subtract", 4)),
-            ("invasion", 12, 4, [0.5, 0.9], ["Grunt", "Runner"]),
-            ("target", 17, 3.2),
+            ("invasion", 12, 6, [0.3, 0.5], ["Grunt", "Runner"]),
             ("hostage", 20),
             ("bomb", 24),
             ("playerturn", 29, 15),
@@ -134,7 +134,7 @@ LEVEL_3 = {
         {"length": 45, "side": -1, "items": [
             ("shield", 5),
             ("gates", 11, ("Multiple", 2), ("Sum", 3)),
-            ("static", 15, 5, [1.3, 2.0], ["Grunt", "Brute"]),
+            ("static", 15, 5, [0.5, 0.7], ["Grunt", "Brute"]),
             ("trap", 19, "far"),
             ("hostage", 22),
             ("piano", 28),
@@ -143,20 +143,20 @@ LEVEL_3 = {
         ]},
         {"length": 45, "side": 1, "items": [
             ("gates", 5, ("Sum", 4), ("Subtract", 5)),
-            ("invasion", 11, 5, [0.5, 0.9], ["Grunt", "Runner"]),
+            ("invasion", 11, 5, [0.3, 0.5], ["Grunt", "Runner"]),
             ("hostage", 16),
             ("trap", 20, "inner"),
             ("gates", 26, ("Sum", 3), ("Divide", 2)),
             ("decor", 20, "slider"),
         ]},
     ],
-    "finish": {"at": 36, "titans": [(14, -1.5, 45), (18, 1.5, 45)]},
+    "finish": {"at": 36, "titans": [(14, -1.5, 45), (18, 1.5, 45)], "chase": 2.6},
 }
 
 LEVEL_4 = {
     "level": 4,
-    "enemyPools": [("Grunt", 60), ("Runner", 40), ("Brute", 40)],
-    "spawn": {"enemies": ["Grunt", "Runner", "Brute"], "delay": [1.5, 2.3], "min": 1.0, "max": 5, "perFriend": 2},
+    "enemyPools": [("Grunt", 90), ("Runner", 80), ("Brute", 90)],
+    "spawn": {"enemies": ["Grunt", "Runner", "Brute"], "delay": [1.5, 2.3], "min": 1.0, "max": 5, "perFriend": 2, "spawners": 3},
     "straights": [
         {"length": 55, "side": 1, "items": [
             ("gates", 6, ("Sum", 3), ("Subtract", 2)),
@@ -171,8 +171,8 @@ LEVEL_4 = {
             ("decor", 20, "spinner"),
         ]},
         {"length": 50, "side": -1, "items": [
-            ("gates", 5, ("Multiple", 2), ("Subtract", 3)),
-            ("invasion", 12, 5, [0.5, 0.8], ["Grunt", "Runner"]),
+            ("gates", 5, ("Sum", 3), ("Subtract", 3)),
+            ("invasion", 12, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("trap", 16, "inner"),
             ("hostage", 20),
             ("piano", 24),
@@ -181,34 +181,33 @@ LEVEL_4 = {
             ("decor", 28, "crate"),
         ]},
         {"length": 50, "side": 1, "items": [
-            ("gun", 5, "Bazooka", 0),
-            ("static", 10, 6, [1.2, 1.8], ["Grunt", "Brute"]),
+            ("gun", 5, "Uzi"),
+            ("static", 10, 6, [0.5, 0.7], ["Grunt", "Brute"]),
             ("gates", 16, ("Sum", 3), ("Divide", 2)),
             ("trap", 20, "inner"),
             ("hostage", 22),
-            ("bumper", 27),
+            ("bumper", 12),
             ("gates", 34, ("Multiple", 2), ("Sum", 4)),
             ("parkour", 41, "vault"),
             ("decor", 24, "turner"),
         ]},
         {"length": 50, "side": -1, "items": [
             ("gates", 5, ("Sum", 3), ("Subtract", 6)),
-            ("invasion", 11, 6, [0.5, 0.8], ["Grunt", "Runner", "Brute"]),
+            ("invasion", 11, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("hostage", 17),
             ("trap", 20, "inner"),
-            ("target", 24, 3.0),
             ("gates", 30, ("Sum", 2), ("Divide", 2)),
             ("decor", 18, "slider"),
         ]},
     ],
-    "finish": {"at": 40, "titans": [(13, -2, 55), (17, 1.5, 55), (21, 0, 55)]},
+    "finish": {"at": 40, "titans": [(13, -2, 55), (17, 1.5, 55), (21, 0, 55)], "chase": 3.0},
 }
 
 LEVEL_5 = {
     "level": 5,
-    "enemyPools": [("Grunt", 60), ("Runner", 40), ("Brute", 50)],
+    "enemyPools": [("Grunt", 90), ("Runner", 80), ("Brute", 120)],
     "spawn": {"enemies": ["Grunt", "Runner", "Brute", "Brute"], "delay": [1.4, 2.2], "min": 0.9, "max": 5,
-              "perFriend": 2},
+              "perFriend": 2, "spawners": 4},
     "straights": [
         {"length": 55, "side": -1, "items": [
             ("gates", 6, ("Sum", 3), ("Subtract", 3)),
@@ -222,8 +221,8 @@ LEVEL_5 = {
             ("decor", 22, "slider"),
         ]},
         {"length": 50, "side": 1, "items": [
-            ("gates", 5, ("Multiple", 2), ("Subtract", 4)),
-            ("invasion", 11, 5, [0.5, 0.8], ["Grunt", "Runner", "Brute"]),
+            ("gates", 5, ("Sum", 2), ("Subtract", 4)),
+            ("invasion", 11, 5, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("speed", 15, 4.0),
             ("trap", 17, "inner"),
             ("hostage", 21),
@@ -234,28 +233,27 @@ LEVEL_5 = {
         ]},
         {"length": 50, "side": -1, "items": [
             ("gun", 5, "Uzi"),
-            ("static", 10, 6, [1.1, 1.7], ["Grunt", "Brute"]),
+            ("static", 10, 6, [0.5, 0.7], ["Grunt", "Brute"]),
             ("gates", 16, ("Sum", 3), ("Divide", 2)),
             ("trap", 20, "inner"),
             ("hostage", 23),
-            ("target", 28, 3.2),
             ("gates", 35, ("Sum", 2), ("Subtract", 5)),
             ("parkour", 42, "bigjump"),
             ("decor", 30, "spinner"),
         ]},
         {"length": 50, "side": 1, "items": [
             ("gates", 5, ("Multiple", 2), ("Sum", 3)),
-            ("invasion", 11, 6, [0.45, 0.75], ["Grunt", "Runner", "Brute"]),
+            ("invasion", 11, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("trap", 15, "inner"),
             ("hostage", 19),
-            ("bumper", 24),
+            ("bumper", 9),
             ("gates", 31, ("Sum", 2), ("Divide", 2)),
             ("parkour", 39, "slide"),
             ("decor", 18, "crate"),
         ]},
         {"length": 45, "side": -1, "items": [
             ("gates", 5, ("Sum", 3), ("Subtract", 7)),
-            ("static", 9, 6, [1.0, 1.6], ["Brute", "Runner"]),
+            ("static", 9, 6, [0.5, 0.7], ["Brute", "Runner"]),
             ("trap", 14, "inner"),
             ("hostage", 17),
             ("speed", 21, 4.2),
@@ -263,7 +261,7 @@ LEVEL_5 = {
             ("decor", 20, "slider"),
         ]},
     ],
-    "finish": {"at": 35, "titans": [(12, -2, 65), (16, 1.5, 65), (20, 0, 65)]},
+    "finish": {"at": 35, "titans": [(12, -2, 65), (16, 1.5, 65), (20, 0, 65)], "chase": 3.4},
 }
 
 LEVELS = [LEVEL_1, LEVEL_2, LEVEL_3, LEVEL_4, LEVEL_5]

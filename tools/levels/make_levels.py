@@ -45,6 +45,7 @@ def leader_shift(t):
     return 0.0 if t.yaw == 0 else 0.5
 CORNER_STEP = (3, 3)  # a corner hands the rig on 3 along x and 3 along z from its own spot
 SPAWN_AHEAD = 20      # the spawn manager keeps the current point this far ahead
+SQUARE_SPACING = 1.2  # the squad's rows in cover
 
 ROAD = [0.32, 0.33, 0.36, 1]
 GRASS = [0.28, 0.45, 0.25, 1]
@@ -185,17 +186,25 @@ class Builder:
         pid = self.uid("spawnPoint")
         self.points.append(pid)
         ov = {"DynamicSpawnPoint.lockAxis": "nZ" if t.yaw == 0 else "nX"}
+        fields = {"otherPrefabs": tuning["enemies"], "spawnDelay": tuning["delay"], "minSpawnDelay": tuning["min"],
+                  "maxSpawnDelay": tuning["max"], "enemyPerFriend": tuning["perFriend"],
+                  "spawnPosOffset": [-1, 1], "axisRandom": "z" if t.yaw == 90 else "x"}
         for side in ("SpawnerLeft", "SpawnerRight"):
-            key = f"{side}/Dynamic_Spawner."
-            ov[key + "otherPrefabs"] = tuning["enemies"]
-            ov[key + "spawnDelay"] = tuning["delay"]
-            ov[key + "minSpawnDelay"] = tuning["min"]
-            ov[key + "maxSpawnDelay"] = tuning["max"]
-            ov[key + "enemyPerFriend"] = tuning["perFriend"]
-            if t.yaw == 90:
-                ov[key + "axisRandom"] = "z"
+            for k, v in fields.items():
+                ov[f"{side}/Dynamic_Spawner.{k}"] = v
+        children = []
+        spawners = [{"ref": f"{pid}/SpawnerLeft"}, {"ref": f"{pid}/SpawnerRight"}]
+        # Harder straights run more spawners at the same point, further out on the lane.
+        for i in range(tuning.get("spawners", 2) - 2):
+            cid = f"{pid}Extra{i + 1}"
+            spawners.append({"ref": cid})
+            children.append({"id": cid, "name": f"SpawnerExtra{i + 1}", "position": [(-3.5, 3.5, 0)[i % 3], 0, 1.5],
+                             "rotation": [0, 180, 0],
+                             "components": [dict({"type": "Dynamic_Spawner"}, **fields)]})
+        if children:
+            ov["DynamicSpawnPoint.spawners"] = spawners
         self.add({"id": pid, "template": "DynamicSpawnPoint", "name": f"SpawnPoint Straight {t.index + 1}",
-                  "position": t.at(SPAWN_AHEAD), "rotation": t.rot(), "override": ov})
+                  "position": t.at(SPAWN_AHEAD), "rotation": t.rot(), "override": ov, "children": children})
 
     # ------------------------------------------------------------------ plan check
     def plan(self):
@@ -326,7 +335,7 @@ class Builder:
                   "components": [{"type": "MeshRenderer", "shape": "Box", "size": [2, 0.3, 1], "center": [0, 0.15, 0],
                                   "color": [0.7, 0.1, 0.1, 1]}]})
 
-    def item_bumper(self, t, d, speed=0.5, duration=0.5):
+    def item_bumper(self, t, d, speed=1.5, duration=0.5):
         self.add({"template": "Bumper", "id": self.uid("bumper"), "position": t.at(d), "rotation": t.rot(),
                   "override": {"Bumper.bumperSpeed": speed, "Bumper.bumperDuration": duration},
                   "children": [{"template": "LevelBarrier", "name": "Look"}]})
@@ -447,9 +456,22 @@ class Builder:
             # Titans that reach the squad's cover turn on it.
             self.add({"template": "TitanTurn", "id": "titanTurn", "position": t.at(d + 9), "rotation": t.rot(),
                       "override": {"TitanTurn.angle": t.rot(180), "BoxCollider.size": [10, 2, 4]}})
-        # Enemies that got past the squad at the line are turned back into its guns.
-        self.add({"template": "EnemyTurn", "id": "enemyTurnBack", "position": t.at(d - 7), "rotation": t.rot(),
-                  "override": {"EnemyTurn.angle": t.rot(), "BoxCollider.size": [10, 2, 3]}})
+        if "chase" in spec:
+            # Past the line, where the last enemies come from: they go for the squad in cover.
+            self.item_target(t, d + 8, spec["chase"])
+        # Enemies that get past the squad near the line are turned aside into a press.
+        self.add({"template": "EnemyTurn", "id": "enemyTurnAside", "position": t.at(d - 6), "rotation": t.rot(),
+                  "override": {"EnemyTurn.angle": t.rot(90), "BoxCollider.size": [10, 2, 3]}})
+        self.add({"template": "Squash", "id": "sweeperAside", "name": "Squash Aside", "position": t.at(d - 6, 9),
+                  "rotation": t.rot(90),
+                  "override": {"Press/BoxCollider.size": [18, 0.5, 2], "Press/Translate.speed": 0.5},
+                  "children": [{"name": "Look", "components": [
+                      {"type": "MeshRenderer", "shape": "Box", "size": [18, 0.3, 2], "center": [0, 2.7, 0],
+                       "color": [0.45, 0.45, 0.5, 1]}]}]})
+        # And anything running on past the titans.
+        self.add({"template": "Squash", "id": "sweeperBeyond", "name": "Squash Beyond", "position": t.at(d + 30),
+                  "rotation": t.rot(),
+                  "override": {"Press/BoxCollider.size": [14, 0.5, 2], "Press/Translate.speed": 0.5}})
 
     def extras(self, t):
         """The staging pieces that every build of the game carries somewhere in a level."""
@@ -506,7 +528,10 @@ class Builder:
             {"id": "uiAnimations", "template": "UIAnimations"},
             {"id": "ui", "template": "RunnerUI"},
             {"id": "cameras", "template": "Cameras", "override": {"CameraManager.vcam_EndGame": {"ref": "endCam"}}},
-            {"id": "formation", "template": "SquadFormation", "override": {"Formation.squareTarget": {"ref": "cover"}}},
+            # In cover the squad stands in rows across the last straight, a little over a unit apart.
+            {"id": "formation", "template": "SquadFormation", "override": {
+                "Formation.squareTarget": {"ref": "cover"}, "Formation.eachLevelSquareLength": SQUARE_SPACING,
+                "Formation.isX": tracks[-1].yaw == 0}},
             {"id": "gm", "template": "Game", "override": {"GameManager.enemyParent": {"ref": "enemies"}}},
             {"id": "pools", "template": "Pools", "override": {"ObjectPooler.pools": self.pools()}},
             {"id": "spawnManager", "template": "SpawnManager", "override": {
