@@ -65,15 +65,16 @@ LEVEL_1 = {
 
 LEVEL_2 = {
     "level": 2,
-    "enemyPools": [("Grunt", 90), ("Runner", 60)],
-    "spawn": {"enemies": ["Grunt", "Grunt", "Runner"], "delay": [1.8, 2.6], "min": 1.2, "max": 5, "perFriend": 2},
+    "enemyPools": [("Grunt", 90), ("Runner", 60), ("Brute", 30)],
+    "spawn": {"enemies": ["Grunt", "Grunt", "Runner"], "delay": [1.8, 2.6], "min": 1.2, "max": 5, "perFriend": 2, "spawners": 3},
     "straights": [
         {"length": 50, "side": 1, "items": [
             ("gates", 6, ("Sum", 3), ("Subtract", 2)),
             ("hostage", 12),
             ("parkour", 17, "jogjump"),
+            ("invasion", 15, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("rate", 21),
-            ("gates", 28, ("Multiple", 2), ("Subtract", 3)),
+            ("gates", 28, ("Sum", 3), ("Subtract", 3)),
             ("trap", 32, "inner"),
             ("piano", 33),
             ("hostage", 40),
@@ -82,7 +83,7 @@ LEVEL_2 = {
         ]},
         {"length": 50, "side": -1, "items": [
             ("gates", 5, ("Sum", 4), ("Divide", 2)),
-            ("invasion", 12, 5, [0.3, 0.5], ["Grunt", "Runner"]),
+            ("invasion", 12, 6, [0.3, 0.5], ["Grunt", "Runner"]),
             ("speed", 18, 3.5),
             ("trap", 22, "far"),
             ("hostage", 24),
@@ -143,7 +144,7 @@ LEVEL_3 = {
         ]},
         {"length": 45, "side": 1, "items": [
             ("gates", 5, ("Sum", 4), ("Subtract", 5)),
-            ("invasion", 11, 5, [0.3, 0.5], ["Grunt", "Runner"]),
+            ("invasion", 11, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("hostage", 16),
             ("trap", 20, "inner"),
             ("gates", 26, ("Sum", 3), ("Divide", 2)),
@@ -156,7 +157,7 @@ LEVEL_3 = {
 LEVEL_4 = {
     "level": 4,
     "enemyPools": [("Grunt", 90), ("Runner", 80), ("Brute", 90)],
-    "spawn": {"enemies": ["Grunt", "Runner", "Brute"], "delay": [1.5, 2.3], "min": 1.0, "max": 5, "perFriend": 2, "spawners": 3},
+    "spawn": {"enemies": ["Grunt", "Runner", "Brute"], "delay": [1.5, 2.3], "min": 1.0, "max": 5, "perFriend": 2, "spawners": 4},
     "straights": [
         {"length": 55, "side": 1, "items": [
             ("gates", 6, ("Sum", 3), ("Subtract", 2)),
@@ -165,14 +166,14 @@ LEVEL_4 = {
             ("gates", 26, ("Sum", 2), ("Divide", 2)),
             ("trap", 30, "inner"),
             ("speed", 30, 3.8),
-            ("rate", 34),
+            ("shield", 34),
             ("hostage", 40),
             ("cue", 46),
             ("decor", 20, "spinner"),
         ]},
         {"length": 50, "side": -1, "items": [
             ("gates", 5, ("Sum", 3), ("Subtract", 3)),
-            ("invasion", 12, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
+            ("invasion", 12, 7, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("trap", 16, "inner"),
             ("hostage", 20),
             ("piano", 24),
@@ -181,7 +182,7 @@ LEVEL_4 = {
             ("decor", 28, "crate"),
         ]},
         {"length": 50, "side": 1, "items": [
-            ("gun", 5, "Uzi"),
+            ("rate", 5),
             ("static", 10, 6, [0.5, 0.7], ["Grunt", "Brute"]),
             ("gates", 16, ("Sum", 3), ("Divide", 2)),
             ("trap", 20, "inner"),
@@ -193,7 +194,7 @@ LEVEL_4 = {
         ]},
         {"length": 50, "side": -1, "items": [
             ("gates", 5, ("Sum", 3), ("Subtract", 6)),
-            ("invasion", 11, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
+            ("invasion", 11, 7, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("hostage", 17),
             ("trap", 20, "inner"),
             ("gates", 30, ("Sum", 2), ("Divide", 2)),
@@ -222,7 +223,7 @@ LEVEL_5 = {
         ]},
         {"length": 50, "side": 1, "items": [
             ("gates", 5, ("Sum", 2), ("Subtract", 4)),
-            ("invasion", 11, 5, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
+            ("invasion", 11, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("speed", 15, 4.0),
             ("trap", 17, "inner"),
             ("hostage", 21),
@@ -243,7 +244,7 @@ LEVEL_5 = {
         ]},
         {"length": 50, "side": 1, "items": [
             ("gates", 5, ("Multiple", 2), ("Sum", 3)),
-            ("invasion", 11, 6, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
+            ("invasion", 11, 7, [0.3, 0.5], ["Grunt", "Runner", "Brute"]),
             ("trap", 15, "inner"),
             ("hostage", 19),
             ("bumper", 9),
