@@ -103,6 +103,8 @@ void PlaySession::Run(int levels, double maxSeconds,
     int results = 0;
     int advancedBefore = 0;
     bool finishing = false;  // the last result is in; waiting for the next-level press
+    int grace = 0;           // frames waited after that press for the level to be stored
+    int wonLevel = 0;
     double nextSecond = std::floor(world.time().time) + 1;
     // A run that never starts (a menu nobody can press) must still end.
     const uint64_t frameCap =
@@ -151,7 +153,8 @@ void PlaySession::Run(int levels, double maxSeconds,
         }
 
         if (finishing) {
-            if (pilot_->levelsAdvanced() > advancedBefore) return;
+            // The press is made; the click (on its release) stores the next level.
+            if (pilot_->levelsAdvanced() > advancedBefore && (StoredLevel() != wonLevel || ++grace > 120)) return;
             continue;
         }
         if (!t.ended) {
@@ -161,6 +164,7 @@ void PlaySession::Run(int levels, double maxSeconds,
                 report(true, "");
                 if (results >= levels) {
                     finishing = true;
+                    wonLevel = t.level;
                     advancedBefore = pilot_->levelsAdvanced();
                 }
             } else if (lose && lose->entity().activeInHierarchy()) {
