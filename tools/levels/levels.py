@@ -157,7 +157,7 @@ LEVEL_3 = {
 LEVEL_4 = {
     "level": 4,
     "enemyPools": [("Grunt", 90), ("Runner", 80), ("Brute", 90)],
-    "spawn": {"enemies": ["Grunt", "Runner", "Brute"], "delay": [1.5, 2.3], "min": 1.0, "max": 5, "perFriend": 2, "spawners": 4},
+    "spawn": {"enemies": ["Grunt", "Runner", "Brute", "Brute"], "delay": [1.5, 2.3], "min": 1.0, "max": 5, "perFriend": 2, "spawners": 4},
     "straights": [
         {"length": 55, "side": 1, "items": [
             ("gates", 6, ("Sum", 3), ("Subtract", 2)),
