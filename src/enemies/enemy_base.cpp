@@ -82,6 +82,9 @@ void Enemy_Base::Move() {
 }
 
 void Enemy_Base::OnObjectSpawn() {
+    // The pool hands out its copies in turn, a dying one too: its pending switch-off would
+    // otherwise take the new enemy out of play, still listed, and the level could not be won.
+    world().routines().Stop(*this, "DeactivateEnemy");
     SetSkin(eng::Color{1, 0, 0, 1});
     if (eng::Collider* c = coll.Get()) c->SetEnabled(true);
     canChase = false;

@@ -124,6 +124,24 @@ TEST_F(EnemyBaseTest, DeathLeavesTheRegistriesShowsItAndReturnsToThePoolAfterTwi
     EXPECT_FALSE(blood.activeSelf());
 }
 
+TEST_F(EnemyBaseTest, AnEnemyHandedOutAgainWhileDyingStaysInPlay) {
+    eng::Entity& prefab = MakeEnemyTemplate("Grunt", 2);
+    AddPool("Grunt", prefab, 1);
+    Frames(1);
+    eng::Entity* first = pooler->SpawnFromPool("Grunt", Vec3(0), eng::Quat(1, 0, 0, 0));
+    ASSERT_NE(first, nullptr);
+    Enemy_Base& enemy = *first->Get<Enemy_Base>();
+    Frames(1);
+    enemy.TakeDamage(100);
+    ASSERT_FALSE(enemy.isAlive);
+    Frames(30);  // dying: its switch-off is two seconds away
+    ASSERT_EQ(pooler->SpawnFromPool("Grunt", Vec3(0, 0, 5), eng::Quat(1, 0, 0, 0)), first) << "a pool of one";
+    EXPECT_TRUE(enemy.isAlive);
+    Frames(180);
+    EXPECT_TRUE(first->activeSelf()) << "the old death does not switch the new enemy off";
+    EXPECT_TRUE(enemy.isAlive);
+}
+
 TEST_F(EnemyBaseTest, ADeathCreditsTheMeterOneHundredthOnce) {
     eng::Entity& ui = world.Create("UI");
     ui.SetActive(false);
