@@ -286,7 +286,11 @@ class Builder:
                       "name": f"Gate {GATE_SIGN[action]}{factor}", "position": t.at(d, lat),
                       "rotation": t.rot(), "override": {"UpgradeGate.gateFactor": factor},
                       "children": [{"template": "LevelGateFrame", "name": "Frame",
-                                    "override": {"Panel/MeshRenderer.color": GOOD if good else BAD}}]})
+                                    "override": {"Panel/MeshRenderer.color": GOOD if good else BAD}},
+                                   # What the gate does, written above it for the player.
+                                   {"name": "Label", "position": [0, 3.1, 0], "components": [
+                                       {"type": "TextLabel", "text": f"{GATE_SIGN[action]}{factor}",
+                                        "color": [1, 1, 1, 1], "fontSize": 48}]}]})
 
     def item_side(self, t, d, side):
         """From here on the squad is drawn to the other side of the lane."""
