@@ -86,8 +86,8 @@ class Straight:
 
 
 class Builder:
-    def __init__(self, spec):
-        self.spec = spec
+    def __init__(self, level):
+        self.level = level
         self.objects = []
         self.enemies = []     # children of the Enemies parent
         self.ids = set()
@@ -112,7 +112,7 @@ class Builder:
         out = []
         start = (0.0, 0.0)
         yaw = 0
-        for i, s in enumerate(self.spec["straights"]):
+        for i, s in enumerate(self.level["straights"]):
             st = Straight(i, start, yaw, s["length"])
             out.append(st)
             end = st.end
@@ -217,7 +217,7 @@ class Builder:
         look, drop = 24, 0.5
         problems = []
         n = 1
-        for si, s in enumerate(self.spec["straights"]):
+        for si, s in enumerate(self.level["straights"]):
             side = s.get("side", 1)
             targets = []  # (distance, side, item)
             for it in sorted(s.get("items", []), key=lambda it: it[1]):
@@ -433,8 +433,8 @@ class Builder:
                                       "color": [0.6, 0.42, 0.22, 1]}]})
 
     # ------------------------------------------------------------------ the end
-    def finish(self, t, spec):
-        d = spec["at"]
+    def finish(self, t, finish_line):
+        d = finish_line["at"]
         self.add({"template": "FinishLine", "id": "finish", "position": t.at(d), "rotation": t.rot(),
                   "components": [{"type": "MeshRenderer", "shape": "Plane", "size": [8, 0, 1], "center": [0, 0.02, 0],
                                   "color": [1, 1, 1, 1]}],
@@ -452,17 +452,17 @@ class Builder:
         pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
         self.add({"id": "endCam", "name": "EndCamera", "position": cam, "rotation": r3([pitch, yaw, 0]),
                   "components": [{"type": "VirtualCamera", "priority": 0}]})
-        for i, titan in enumerate(spec.get("titans", [])):
+        for i, titan in enumerate(finish_line.get("titans", [])):
             td, lat, health = titan
             self.enemies.append({"template": "Titan", "name": f"Titan {i + 1}", "position": t.at(d + td, lat),
                                  "rotation": t.rot(180), "override": {"Titan_Enemy.maxHealth": health}})
-        if spec.get("titans"):
+        if finish_line.get("titans"):
             # Titans that reach the squad's cover turn on it.
             self.add({"template": "TitanTurn", "id": "titanTurn", "position": t.at(d + 9), "rotation": t.rot(),
                       "override": {"TitanTurn.angle": t.rot(180), "BoxCollider.size": [10, 2, 4]}})
-        if "chase" in spec:
+        if "chase" in finish_line:
             # Past the line, where the last enemies come from: they go for the squad in cover.
-            self.item_target(t, d + 8, spec["chase"])
+            self.item_target(t, d + 8, finish_line["chase"])
         # Enemies that get past the squad near the line are turned aside into a press.
         self.add({"template": "EnemyTurn", "id": "enemyTurnAside", "position": t.at(d - 6), "rotation": t.rot(),
                   "override": {"EnemyTurn.angle": t.rot(90), "BoxCollider.size": [10, 2, 3]}})
@@ -506,21 +506,21 @@ class Builder:
 
     # ------------------------------------------------------------------ scene
     def build(self):
-        spec = self.spec
-        n = spec["level"]
+        level = self.level
+        n = level["level"]
         tracks = self.straights()
         self.ground(tracks)
-        for t, s in zip(tracks, spec["straights"]):
+        for t, s in zip(tracks, level["straights"]):
             last = t.index == len(tracks) - 1
             self.road(t, last)
             self.sweepers(t, last)
-            self.spawn_point(t, s.get("spawn", spec["spawn"]))
+            self.spawn_point(t, s.get("spawn", level["spawn"]))
             self.side = s.get("side", 1)
             for it in sorted(s.get("items", []), key=lambda it: it[1]):
                 self.item(t, it)
             if not last:
                 self.corner(t)
-        self.finish(tracks[-1], spec["finish"])
+        self.finish(tracks[-1], level["finish"])
         self.extras(tracks[-1])
 
         managers = [
@@ -559,14 +559,14 @@ class Builder:
             {"tag": "BazookaBullet", "prefab": {"template": "BazookaBullet"}, "size": 40},
             {"tag": "Mine", "prefab": {"template": "Mine"}, "size": 16},
         ]
-        for tag, size in self.spec["enemyPools"]:
+        for tag, size in self.level["enemyPools"]:
             pools.append({"tag": tag, "prefab": {"template": tag}, "size": size})
         return pools
 
     def templates(self):
         out = {"LevelConfetti": {"name": "Confetti", "components": [
             {"type": "ParticleEffect", "effectName": "confetti", "duration": 1, "playOnAwake": True}]}}
-        for name, base in self.spec.get("enemyKinds", {}).items():
+        for name, base in self.level.get("enemyKinds", {}).items():
             out[name] = {"template": base["from"], "name": name, "override": base["override"]}
         return out
 
@@ -589,14 +589,14 @@ def main():
     ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "content", "scenes"))
     args = ap.parse_args()
     failed = False
-    for spec in levels.LEVELS:
-        squad, problems = Builder(spec).plan()
-        print(f"level {spec['level']}: a perfect run ends with a squad of {squad}")
+    for level in levels.LEVELS:
+        squad, problems = Builder(level).plan()
+        print(f"level {level['level']}: a perfect run ends with a squad of {squad}")
         for p in problems:
             print("  problem: " + p)
             failed = True
-        scene = Builder(spec).build()
-        path = os.path.join(args.out, f"level-{spec['level']}.json")
+        scene = Builder(level).build()
+        path = os.path.join(args.out, f"level-{level['level']}.json")
         with open(path, "w") as f:
             json.dump(scene, f, indent=1)
             f.write("\n")
