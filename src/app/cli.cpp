@@ -68,8 +68,10 @@ int Main(int argc, char** argv) {
     CLI::App* playCmd = cli.add_subcommand("play", "play the stored level");
     playCmd->add_flag("--headless", play.headless, "play without a window (the autopilot plays)");
     playCmd->add_option("--seed", play.seed, "the random source's seed");
+    double playSeconds = 0;
     auto* playSecondsOpt =
-        playCmd->add_option("--seconds", play.seconds, "stop after this many seconds of play");
+        playCmd->add_option("--seconds", playSeconds, "the window: close after this many seconds")
+            ->check(CLI::PositiveNumber);
     playCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
     playCmd->add_option("--save", play.save, "the save file");
     playCmd->add_option("--levels", play.levels, "headless: levels to play in a row")
@@ -99,7 +101,8 @@ int Main(int argc, char** argv) {
     playCmd->add_flag("--measure", play.measure, "report the window's frame rate at the end");
     playCmd->add_option("--size", playSize, "the window's size (default 540x960)")->check(WindowSize());
     std::string playInput;
-    auto* playInputOpt = playCmd->add_option("--input", playInput, "the window: an input script played along");
+    auto* playInputOpt =
+        playCmd->add_option("--input", playInput, "the window: an input script played along");
 
     WindowOptions sandbox;
     sandbox.mode = WindowMode::Sandbox;
@@ -169,7 +172,7 @@ int Main(int argc, char** argv) {
     }
     if (*playCmd) {
         play.content = content;
-        play.secondsGiven = bool(*playSecondsOpt);
+        if (*playSecondsOpt) play.seconds = playSeconds;
         if (*playInputOpt) play.input = playInput;
         ReadSize(playSize, play.width, play.height);
         return PlayGame(play, std::cout, std::cerr);

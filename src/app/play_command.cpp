@@ -19,7 +19,8 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         w.width = o.width;
         w.height = o.height;
         w.input = o.input;
-        if (o.secondsGiven) w.seconds = o.seconds;
+        w.seconds = o.seconds;
+        w.level = o.level;
         return RunWindow(w, out, err);
     }
     HeadlessPlayOptions h;

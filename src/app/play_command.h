@@ -11,19 +11,18 @@ namespace app {
 struct PlayOptions {
     bool headless = false;  // no window even with a display
     uint64_t seed = 1;
-    double seconds = 20;        // headless: how long to play
-    bool secondsGiven = false;  // the window stops only when told to
-    bool mute = false;          // the window plays no sound
-    bool measure = false;       // the window reports its frame rate at the end
-    int width = 0, height = 0;  // the window's size; 0: its default
+    std::optional<double> seconds;               // the window: close after this many real seconds
+    bool mute = false;                           // the window plays no sound
+    bool measure = false;                        // the window reports its frame rate at the end
+    int width = 0, height = 0;                   // the window's size; 0: its default
     std::optional<std::filesystem::path> input;  // the window: an input script played along
     std::optional<std::string> save;
     std::filesystem::path content;
-    // Headless play.
-    int levels = 1;            // levels in a row
     std::optional<int> level;  // stored first as the level to play
-    double maxSeconds = 240;   // game seconds before a level counts as lost by time
-    bool porcelain = false;    // JSON result lines only
+    // Headless play.
+    int levels = 1;           // levels in a row
+    double maxSeconds = 240;  // game seconds before a level counts as lost by time
+    bool porcelain = false;   // JSON result lines only
 };
 
 int PlayGame(const PlayOptions& options, std::ostream& out, std::ostream& err);

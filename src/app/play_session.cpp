@@ -22,6 +22,18 @@ int StoredLevel() {
     return stored.ok ? stored.value : -1;
 }
 
+bool StoreLevel(int level, std::string& error) {
+    if (level < 1) {
+        error = "--level must be 1 or more";
+        return false;
+    }
+    if (!eng::DefaultSave().Save(SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelTag), level)) {
+        error = "cannot store the level in the save file";
+        return false;
+    }
+    return true;
+}
+
 // What one level's run has done so far.
 struct PlaySession::Tracker {
     eng::Ref<GameManager> game;  // the manager of the scene being tracked
@@ -76,16 +88,7 @@ PlaySession::~PlaySession() = default;
 
 bool PlaySession::Start(const HostOptions& options, std::optional<int> level, std::string& error) {
     if (!host_.Init(options, error)) return false;
-    if (level) {
-        if (*level < 1) {
-            error = "--level must be 1 or more";
-            return false;
-        }
-        if (!eng::DefaultSave().Save(SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelTag), *level)) {
-            error = "cannot store the level in the save file";
-            return false;
-        }
-    }
+    if (level && !StoreLevel(*level, error)) return false;
     pilot_ = std::make_unique<Autopilot>(options.seed);
     const std::string& start = host_.settings().startScene;
     if (start.empty()) {
@@ -154,7 +157,8 @@ void PlaySession::Run(int levels, double maxSeconds,
 
         if (finishing) {
             // The press is made; the click (on its release) stores the next level.
-            if (pilot_->levelsAdvanced() > advancedBefore && (StoredLevel() != wonLevel || ++grace > 120)) return;
+            if (pilot_->levelsAdvanced() > advancedBefore && (StoredLevel() != wonLevel || ++grace > 120))
+                return;
             continue;
         }
         if (!t.ended) {

@@ -61,5 +61,8 @@ class PlaySession {
 
 // The stored level, or -1 when none is stored.
 int StoredLevel();
+// Stores `level` (1 or more) as the level to play; false with a message. The save file is the
+// default one, so a host must be set up first.
+bool StoreLevel(int level, std::string& error);
 
 }  // namespace app

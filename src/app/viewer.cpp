@@ -15,6 +15,7 @@
 #include "app/host.h"
 #include "app/input_script.h"
 #include "app/json_line.h"
+#include "app/play_session.h"
 #include "app/viewer_audio.h"
 #include "app/viewer_gl.h"
 #include "app/viewer_input.h"
@@ -233,7 +234,7 @@ int RunInteractive(const WindowOptions& o, std::ostream& out, std::ostream& err)
     if (!o.mute && !audio.Open(error)) out << "(" << error << ")\n";
 
     Host host;
-    if (!host.Init(HostFor(o, window.drawableSize()), error)) {
+    if (!host.Init(HostFor(o, window.drawableSize()), error) || (o.level && !StoreLevel(*o.level, error))) {
         err << "error: " << error << "\n";
         return 2;
     }

@@ -27,6 +27,8 @@ struct WindowOptions {
     std::filesystem::path content;
     // Play: stop after this many seconds of real time (none: until the window closes).
     std::optional<double> seconds;
+    // Play: stored first as the level to play.
+    std::optional<int> level;
     // Play: report the frame rate (frames, time, mean, worst) at the end.
     bool measure = false;
     // Shot: the frame rendered, the real frame time, the input script and the picture.
