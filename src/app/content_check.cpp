@@ -45,20 +45,19 @@ std::string PathOf(const eng::Entity& e) {
     return top->isTemplate() ? "template " + path : path;
 }
 
-// Every component of type T in the scene and in its templates, active or not.
-template <class T>
-std::vector<T*> AllOf(const eng::World& world) {
-    std::vector<T*> out;
-    for (eng::Entity* root : world.roots()) root->GetAllInChildren<T>(out, true);
-    for (eng::Entity* root : world.templates()) root->GetAllInChildren<T>(out, true);
-    return out;
-}
-
-// Only what the scene itself holds (templates are copied into it on demand).
+// What the scene itself holds, active or not (templates are copied into it on demand).
 template <class T>
 std::vector<T*> InScene(const eng::World& world) {
     std::vector<T*> out;
     for (eng::Entity* root : world.roots()) root->GetAllInChildren<T>(out, true);
+    return out;
+}
+
+// The same and what its templates hold.
+template <class T>
+std::vector<T*> AllOf(const eng::World& world) {
+    std::vector<T*> out = InScene<T>(world);
+    for (eng::Entity* root : world.templates()) root->GetAllInChildren<T>(out, true);
     return out;
 }
 
