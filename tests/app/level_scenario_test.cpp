@@ -12,10 +12,6 @@
 namespace runner_harness {
 namespace {
 
-constexpr const char* kTimeScale = "time:timeScale";
-constexpr const char* kMenu = "UI/MenuPage:active";
-constexpr const char* kPause = "UI/PausePage:active";
-constexpr const char* kStarted = "gm:GameManager.gameStarted";
 constexpr const char* kDiff = "Rig:Slide.diff";
 constexpr const char* kCorner = "Rig:Slide.isInInterSection";
 constexpr const char* kHeading = "Rig:rotation";

@@ -21,6 +21,15 @@ namespace runner_harness {
 using Json = nlohmann::json;
 
 constexpr const char* kRig = "Rig:position";
+// Watches the runner's scenes have in common.
+constexpr const char* kTimeScale = "time:timeScale";
+constexpr const char* kMenu = "UI/MenuPage:active";
+constexpr const char* kHud = "UI/HUDPage:active";
+constexpr const char* kPause = "UI/PausePage:active";
+constexpr const char* kWin = "UI/WinPage:active";
+constexpr const char* kLose = "UI/LosePage:active";
+constexpr const char* kStarted = "gm:GameManager.gameStarted";
+constexpr const char* kSquad = "data:GameData.allPlayers.count";
 
 // One harness run: the watched values by frame, and the other lines in order.
 struct Outcome {

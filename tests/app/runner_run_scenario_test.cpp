@@ -1,4 +1,4 @@
-// Whole runs of the test track ("Level 1") through the run harness, played with scripted input from
+// Whole runs of the test track ("Test Track 1") through the run harness, played with scripted input from
 // the menu to the end page: one steered through the two good gates, past the hazards and parkour,
 // round the corner and over the finish line to the win page; one steered into the trap, which kills
 // the leader and ends on the lose page.
@@ -12,17 +12,17 @@
 namespace {
 
 using runner_harness::Json;
+using runner_harness::kHud;
+using runner_harness::kLose;
+using runner_harness::kMenu;
 using runner_harness::kRig;
+using runner_harness::kSquad;
+using runner_harness::kStarted;
+using runner_harness::kTimeScale;
+using runner_harness::kWin;
 using runner_harness::Outcome;
 
-constexpr const char* kMenu = "UI/MenuPage:active";
-constexpr const char* kHud = "UI/HUDPage:active";
-constexpr const char* kWin = "UI/WinPage:active";
-constexpr const char* kLose = "UI/LosePage:active";
-constexpr const char* kTimeScale = "time:timeScale";
-constexpr const char* kStarted = "gm:GameManager.gameStarted";
 constexpr const char* kFinal = "gm:GameManager.isFinalStage";
-constexpr const char* kSquad = "data:GameData.allPlayers.count";
 constexpr const char* kEnemies = "data:GameData.allEnemies.count";
 constexpr const char* kPoint = "spawnManager:SpawnManager.currentSpawnPointIndex";
 constexpr const char* kFormation = "formation:Formation.CurrentFormation";

@@ -18,15 +18,15 @@
 namespace {
 
 using runner_harness::Json;
+using runner_harness::kHud;
+using runner_harness::kLose;
+using runner_harness::kMenu;
+using runner_harness::kPause;
 using runner_harness::kRig;
+using runner_harness::kSquad;
+using runner_harness::kStarted;
+using runner_harness::kTimeScale;
 using runner_harness::Outcome;
-
-constexpr const char* kTimeScale = "time:timeScale";
-constexpr const char* kMenu = "UI/MenuPage:active";
-constexpr const char* kHud = "UI/HUDPage:active";
-constexpr const char* kPause = "UI/PausePage:active";
-constexpr const char* kLose = "UI/LosePage:active";
-constexpr const char* kStarted = "gm:GameManager.gameStarted";
 
 class RunnerScenario : public runner_harness::RunnerHarness {};
 
@@ -42,7 +42,6 @@ constexpr const char* kSpawners[] = {"SpawnPoint Straight 1/SpawnerLeft:Dynamic_
                                      "Invasion/InvasionSpawnerLeft:Enemy_Spawner.spawnIndex",
                                      "Invasion/InvasionSpawnerRight:Enemy_Spawner.spawnIndex"};
 constexpr const char* kLiveSpawned = "data:GameData.allEnemies.count";
-constexpr const char* kSquad = "data:GameData.allPlayers.count";
 
 // Spawned enemies that have died by a frame: all spawned less those still listed as live. Holds while
 // the pool is large enough never to hand out a live enemy again.
