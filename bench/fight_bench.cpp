@@ -25,9 +25,9 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "flow/object_pooler.h"
-#include "platform/log.h"
-#include "platform/ui_button.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/ui/ui_button.h"
+#include "platform/core/world.h"
 #include "squad/formation.h"
 
 // --- Allocation counting

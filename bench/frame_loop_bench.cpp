@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 #include "alloc_counter.h"
 

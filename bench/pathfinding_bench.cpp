@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "sandbox/grid.h"
 #include "sandbox/pathfinding.h"
 

@@ -20,7 +20,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/physics_world.h"
+#include "platform/physics/physics_world.h"
 
 // --- Allocation counting
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/reflect.h"
-#include "platform/routine.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 namespace {
 std::atomic<long> gAllocs{0};

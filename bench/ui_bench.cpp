@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/engine_types.h"
-#include "platform/ui_button.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_text_label.h"
-#include "platform/ui_tree.h"
-#include "platform/world.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text_label.h"
+#include "platform/ui/ui_tree.h"
+#include "platform/core/world.h"
 
 namespace {
 

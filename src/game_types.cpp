@@ -23,7 +23,7 @@
 #include "flow/object_pooler.h"
 #include "flow/save_or_load_manager.h"
 #include "flow/shoot_for_cpi_video.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 #include "powers/hell_blade.h"
 #include "powers/hell_blade_launcher.h"
 #include "powers/missile.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/random.h"
-#include "platform/types.h"
+#include "platform/base/random.h"
+#include "platform/base/types.h"
 
 namespace eng {
 class World;

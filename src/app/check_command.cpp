@@ -4,7 +4,7 @@
 
 #include "app/content_check.h"
 #include "app/host.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace app {
 namespace {

@@ -13,8 +13,8 @@
 #include "app/save_command.h"
 #include "app/types_command.h"
 #include "app/window_command.h"
-#include "platform/default_save.h"
-#include "platform/save_location.h"
+#include "platform/persist/default_save.h"
+#include "platform/persist/save_location.h"
 
 namespace app {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/demo_components.h"
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/tween_shortcuts.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/core/tween_shortcuts.h"
+#include "platform/core/world.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Components of the engine demo scene: a timed routine that copies a template, and a tween
 // that pulses each copy. They show the engine at work before the game's levels exist.
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 
 namespace eng {
 class TypeRegistry;

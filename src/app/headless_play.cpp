@@ -5,7 +5,7 @@
 
 #include "app/json_line.h"
 #include "app/play_session.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace app {
 

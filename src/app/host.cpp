@@ -5,9 +5,9 @@
 
 #include "app/demo_components.h"
 #include "game_types.h"
-#include "platform/default_save.h"
+#include "platform/persist/default_save.h"
 #include "platform/engine_types.h"
-#include "platform/save_location.h"
+#include "platform/persist/save_location.h"
 
 namespace app {
 namespace fs = std::filesystem;

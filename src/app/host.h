@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/random.h"
-#include "platform/scene_loader.h"
-#include "platform/world.h"
+#include "platform/base/random.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/core/world.h"
 
 namespace app {
 

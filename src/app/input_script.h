@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/refs.h"
-#include "platform/types.h"
+#include "platform/core/refs.h"
+#include "platform/base/types.h"
 
 namespace eng {
 class World;

@@ -1,6 +1,6 @@
 #include "app/object_lookup.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/refs.h"
+#include "platform/core/refs.h"
 
 namespace eng {
 class World;

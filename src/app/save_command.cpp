@@ -1,6 +1,6 @@
 #include "app/save_command.h"
 
-#include "platform/default_save.h"
+#include "platform/persist/default_save.h"
 
 #include <cstdio>
 #include <string>

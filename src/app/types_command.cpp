@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "app/host.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 namespace app {
 namespace {

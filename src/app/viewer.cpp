@@ -24,7 +24,7 @@
 #include "app/viewer_scene_renderer.h"
 #include "app/viewer_ui_painter.h"
 #include "app/viewer_window.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace app {
 namespace {

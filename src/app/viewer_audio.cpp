@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/effects_log.h"
+#include "platform/presentation/effects_log.h"
 
 namespace app {
 namespace {

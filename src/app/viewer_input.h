@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace app {
 

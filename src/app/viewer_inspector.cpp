@@ -5,10 +5,10 @@
 
 #include <imgui.h>
 
-#include "platform/field_traits.h"
-#include "platform/mathx.h"
-#include "platform/reflect.h"
-#include "platform/world.h"
+#include "platform/core/field_traits.h"
+#include "platform/base/mathx.h"
+#include "platform/core/reflect.h"
+#include "platform/core/world.h"
 
 namespace app {
 namespace {

@@ -2,7 +2,7 @@
 // The inspector overlay (F1): the scene's hierarchy, and the selected object's transform and
 // the reflected fields of its components, read live each frame. Plain values (flags, numbers,
 // text) can be changed in place; everything else shows as its scene-file form.
-#include "platform/refs.h"
+#include "platform/core/refs.h"
 
 namespace eng {
 class World;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/viewer_gl.h"
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 namespace eng {
 class World;

@@ -6,15 +6,15 @@
 
 #include <imgui.h>
 
-#include "platform/camera.h"
-#include "platform/particle_effect.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_slider.h"
-#include "platform/ui_system.h"
-#include "platform/ui_text_label.h"
-#include "platform/ui_tree.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/presentation/particle_effect.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_slider.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text_label.h"
+#include "platform/ui/ui_tree.h"
+#include "platform/core/world.h"
 
 namespace app {
 namespace {

@@ -5,8 +5,8 @@
 // world (a gate's "+4") and sliders there (a titan's health), placed where the main camera sees them.
 #include <vector>
 
-#include "platform/types.h"
-#include "platform/ui_widget.h"
+#include "platform/base/types.h"
+#include "platform/ui/ui_widget.h"
 
 struct ImDrawList;
 struct ImFont;

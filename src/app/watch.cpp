@@ -1,8 +1,8 @@
 #include "app/watch.h"
 
 #include "app/object_lookup.h"
-#include "platform/reflect.h"
-#include "platform/world.h"
+#include "platform/core/reflect.h"
+#include "platform/core/world.h"
 
 namespace app {
 namespace {

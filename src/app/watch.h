@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/json_line.h"
-#include "platform/refs.h"
+#include "platform/core/refs.h"
 
 namespace eng {
 class World;

@@ -1,6 +1,6 @@
 #include "camera/camera_controller.h"
 
-#include "platform/entity.h"
+#include "platform/core/entity.h"
 
 void CameraController::Describe(eng::TypeBuilder<CameraController>& t) {
     t.Field("followX", &CameraController::followX);

@@ -1,7 +1,7 @@
 #pragma once
 // Records where a camera object starts and which object it hangs under. The following itself is
 // done by the camera holders and the virtual cameras.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class CameraController : public eng::Component {
   public:

@@ -1,6 +1,6 @@
 #include "camera/camera_manager.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 eng::Ref<CameraManager> CameraManager::instance;
 

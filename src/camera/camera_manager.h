@@ -1,10 +1,10 @@
 #pragma once
 // The camera's short effects through the virtual cameras: a noise shake, an offset and roll
 // following each parkour move of the leader, and the switch to the end-of-level camera.
-#include "platform/reflect.h"
-#include "platform/tween.h"
-#include "platform/virtual_camera.h"
-#include "platform/virtual_camera_parts.h"
+#include "platform/core/reflect.h"
+#include "platform/core/tween.h"
+#include "platform/presentation/virtual_camera.h"
+#include "platform/presentation/virtual_camera_parts.h"
 
 class CameraManager : public eng::Component {
   public:

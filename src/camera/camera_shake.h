@@ -1,7 +1,7 @@
 #pragma once
 // Shakes a camera by its animator's "CameraShakeTrigger"; for scene events.
-#include "platform/animator.h"
-#include "platform/reflect.h"
+#include "platform/presentation/animator.h"
+#include "platform/core/reflect.h"
 
 class CameraShake : public eng::Component {
   public:

@@ -5,7 +5,7 @@
 
 #include "enemies/spawner_base.h"
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class DynamicSpawnPoint : public eng::Component {
   public:

@@ -3,9 +3,9 @@
 // along its facing or towards the squad, and the death steps both kinds share.
 #include "flow/game_enums.h"
 #include "flow/i_pooled_object.h"
-#include "platform/curve.h"
-#include "platform/reflect.h"
-#include "platform/tween.h"
+#include "platform/base/curve.h"
+#include "platform/core/reflect.h"
+#include "platform/core/tween.h"
 
 class AnimationManager;
 class SkinnedMeshRenderer;

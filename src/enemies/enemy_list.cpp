@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "enemies/enemy_base.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 std::vector<eng::Ref<Enemy_Base>> EnemyList::enemyList;
 

@@ -3,7 +3,7 @@
 // registry is GameData's; this one is kept for scenes that count through it.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Enemy_Base;
 

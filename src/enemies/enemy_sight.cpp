@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "enemies/enemy_base.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 void EnemySight::Describe(eng::TypeBuilder<EnemySight>& t) {
     t.Field("inSightEnemies", &EnemySight::inSightEnemies);

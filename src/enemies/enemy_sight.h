@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "enemies/enemy_base.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class EnemySight : public eng::Component {
   public:

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "enemies/spawner_base.h"
-#include "platform/event.h"
-#include "platform/reflect.h"
+#include "platform/base/event.h"
+#include "platform/core/reflect.h"
 
 class InvationData : public eng::Component {
   public:

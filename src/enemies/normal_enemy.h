@@ -2,7 +2,7 @@
 // The ordinary pooled enemy: hurts a squad member that touches it, plays parkour moves and, on
 // death, goes back to its pool once its death animation has played.
 #include "enemies/enemy_base.h"
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 class Normal_Enemy : public Enemy_Base {
   public:

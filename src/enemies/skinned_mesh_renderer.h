@@ -3,7 +3,7 @@
 // no meshes headless, so the colours are all there is to it; the viewer tints with them.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class SkinnedMeshRenderer : public eng::Component {
   public:

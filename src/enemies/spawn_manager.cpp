@@ -1,8 +1,8 @@
 #include "enemies/spawn_manager.h"
 
 #include "flow/game_manager.h"
-#include "platform/routine_awaiters.h"
-#include "platform/world.h"
+#include "platform/core/routine_awaiters.h"
+#include "platform/core/world.h"
 
 eng::Ref<SpawnManager> SpawnManager::instance;
 

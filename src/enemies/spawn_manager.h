@@ -5,8 +5,8 @@
 
 #include "enemies/dynamic_spawn_point.h"
 #include "enemies/static_spawn_point.h"
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 
 class SpawnManager : public eng::Component {
   public:

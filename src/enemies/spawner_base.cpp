@@ -8,9 +8,9 @@
 #include "flow/game_manager.h"
 #include "flow/object_pooler.h"
 #include "flow/save_or_load_manager.h"
-#include "platform/mathx.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/base/random.h"
+#include "platform/core/world.h"
 
 void Spawner_Base::Describe(eng::TypeBuilder<Spawner_Base>& t) {
     t.Field("otherPrefabs", &Spawner_Base::otherPrefabs);

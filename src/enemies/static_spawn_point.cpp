@@ -1,6 +1,6 @@
 #include "enemies/static_spawn_point.h"
 
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 #include "squad/player_base.h"
 
 void StaticSpawnPoint::Describe(eng::TypeBuilder<StaticSpawnPoint>& t) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "enemies/spawner_base.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class StaticSpawnPoint : public eng::Component {
   public:

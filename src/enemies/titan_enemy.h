@@ -2,7 +2,7 @@
 // The large enemy placed in the level: a health bar above it and a flash on each hit; a blast
 // takes half its full health instead of throwing it, and it is destroyed after death.
 #include "enemies/enemy_base.h"
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace eng {
 class Slider;

@@ -1,7 +1,7 @@
 #pragma once
 // A trigger volume that plays its feedback set when a squad member enters, then removes itself.
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 
 class TriggerDynamicSpawn : public eng::Component {
   public:

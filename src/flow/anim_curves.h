@@ -2,8 +2,8 @@
 // The scene's hand-shaped arcs: explosion throws, jumps and mines.
 #include <vector>
 
-#include "platform/curve.h"
-#include "platform/reflect.h"
+#include "platform/base/curve.h"
+#include "platform/core/reflect.h"
 
 class AnimCurves : public eng::Component {
   public:

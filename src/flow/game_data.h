@@ -3,7 +3,7 @@
 // per gun kind. It holds references only; the scene owns every object listed.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Player_Base;
 class Enemy_Base;

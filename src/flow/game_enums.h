@@ -2,7 +2,7 @@
 
 // Enumerations shared across the runner's subsystems. Values are the ones stored in scene files.
 
-#include "platform/field_traits.h"
+#include "platform/core/field_traits.h"
 
 // Gun kinds; Min is the mine gun.
 enum class GunType { Pistol = 0, Rifle = 1, Uzi = 2, Bazooka = 3, Min = 4 };

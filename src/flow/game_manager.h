@@ -5,9 +5,9 @@
 #include <string>
 
 #include "flow/game_enums.h"
-#include "platform/event.h"
-#include "platform/reflect.h"
-#include "platform/types.h"
+#include "platform/base/event.h"
+#include "platform/core/reflect.h"
+#include "platform/base/types.h"
 
 class ObjectPooler;
 class EnemySight;

@@ -3,9 +3,9 @@
 
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
-#include "platform/camera.h"
-#include "platform/physics_system.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/physics/physics_system.h"
+#include "platform/core/world.h"
 #include "powers/hell_blade_launcher.h"
 #include "powers/missile_launcher.h"
 #include "powers/super_power_slider.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Components that scenes carry and that do nothing in play.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class TestCompression : public eng::Component {};
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "flow/save_or_load_manager.h"
-#include "platform/log.h"
-#include "platform/routine_awaiters.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/routine_awaiters.h"
+#include "platform/core/world.h"
 
 eng::Ref<LevelManager> LevelManager::instance;
 

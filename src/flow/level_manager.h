@@ -3,8 +3,8 @@
 // stored level's, restarts it, and advances after a win, wrapping to level 1 after the last.
 #include <string>
 
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 
 class LevelManager : public eng::Component {
   public:

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "flow/i_pooled_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 eng::Ref<ObjectPooler> ObjectPooler::instance;
 

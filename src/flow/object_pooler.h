@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/reflect.h"
-#include "platform/types.h"
+#include "platform/core/reflect.h"
+#include "platform/base/types.h"
 
 class ObjectPooler : public eng::Component {
   public:

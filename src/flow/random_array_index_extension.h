@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 
 struct RandomArrayIndexExtension {
     template <class T, std::size_t N>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/default_save.h"
+#include "platform/persist/default_save.h"
 
 eng::Ref<SaveOrLoadManager> SaveOrLoadManager::instance;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class SaveOrLoadManager : public eng::Component {
   public:

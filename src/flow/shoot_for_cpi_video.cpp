@@ -1,6 +1,6 @@
 #include "flow/shoot_for_cpi_video.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void ShootForCPIVideo::Describe(eng::TypeBuilder<ShootForCPIVideo>& t) {
     t.Field("bullet", &ShootForCPIVideo::bullet);

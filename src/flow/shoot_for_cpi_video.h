@@ -1,7 +1,7 @@
 #pragma once
 // A stand-alone shooter for staging promotional shots: fires a new copy of a bullet template from a
 // muzzle every fireRate seconds of game time, without squad, guns or pools.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class ShootForCPIVideo : public eng::Component {
   public:

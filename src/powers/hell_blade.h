@@ -3,7 +3,7 @@
 // striking every enemy it passes, with slow motion eased out after each hit.
 #include <climits>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 namespace eng {
 class Rigidbody;

@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/mathx.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "powers/missile.h"
 #include "powers/strike_support.h"
 

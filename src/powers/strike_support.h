@@ -3,7 +3,7 @@
 // countdown of the sweeping strikes, their sweep and the time-scale tween.
 #include <cstdint>
 
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 namespace eng {
 class Collider;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "flow/game_manager.h"
-#include "platform/log.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "flow/game_enums.h"
-#include "platform/feedback_player.h"
-#include "platform/particle_effect.h"
-#include "platform/reflect.h"
-#include "platform/ui_button.h"
-#include "platform/ui_slider.h"
+#include "platform/presentation/feedback_player.h"
+#include "platform/presentation/particle_effect.h"
+#include "platform/core/reflect.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_slider.h"
 
 class SuperPower_Slider : public eng::Component {
   public:

@@ -1,9 +1,9 @@
 #include "powers/sweep_launch.h"
 
-#include "platform/entity.h"
-#include "platform/mathx.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/core/entity.h"
+#include "platform/base/mathx.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "powers/strike_support.h"
 
 namespace strikes {

@@ -1,6 +1,6 @@
 #pragma once
 // Where a sweeping strike starts: ahead of the leader, facing back along the track.
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 namespace eng {
 class Entity;

@@ -3,7 +3,7 @@
 // striking up to a fixed number of enemies, with slow motion around its hits.
 #include <climits>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 namespace eng {
 class Rigidbody;

@@ -1,6 +1,6 @@
 #include "powers/timber_launcher.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "powers/sweep_launch.h"
 #include "powers/timber.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Places a copy of the log template just ahead of the leader, facing back down the track.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Timber;
 

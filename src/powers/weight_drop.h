@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 namespace eng {
 class Rigidbody;

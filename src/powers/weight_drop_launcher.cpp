@@ -1,7 +1,7 @@
 #include "powers/weight_drop_launcher.h"
 
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "powers/weight_drop.h"
 
 void WeightDropLauncher::Describe(eng::TypeBuilder<WeightDropLauncher>& t) {

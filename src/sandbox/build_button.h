@@ -1,7 +1,7 @@
 #pragma once
 // A build button of the UI: a click starts placing the building template that has this
 // button's object name, unless a preview is already being placed.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class BuildingPlacement;
 

@@ -6,7 +6,7 @@
 // building removes it and re-opens its cells.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Grid;
 

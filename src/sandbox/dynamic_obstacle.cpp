@@ -1,6 +1,6 @@
 #include "sandbox/dynamic_obstacle.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "sandbox/grid.h"
 
 void DynamicObstacle::Describe(eng::TypeBuilder<DynamicObstacle>& t) {

@@ -3,7 +3,7 @@
 // cell. On placement the cells are blocked and the markers removed; removal re-opens them.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Grid;
 class Node;

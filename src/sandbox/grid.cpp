@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/entity.h"
-#include "platform/log.h"
-#include "platform/physics_system.h"
-#include "platform/transform.h"
+#include "platform/core/entity.h"
+#include "platform/base/log.h"
+#include "platform/physics/physics_system.h"
+#include "platform/core/transform.h"
 
 eng::Ref<Grid> Grid::instance;
 

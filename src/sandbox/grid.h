@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/field_traits.h"
-#include "platform/reflect.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/reflect.h"
 #include "sandbox/node.h"
 
 // A fixed 2D array addressed by (column, row), stored column by column.

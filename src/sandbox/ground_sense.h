@@ -2,7 +2,7 @@
 // The overlap sensor of a building preview: tells the placer when a unit or a building enters
 // or leaves the preview's trigger volume. The flag is not counted: the first such collider to
 // leave clears it.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class BuildingPlacement;
 

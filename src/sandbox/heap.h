@@ -5,7 +5,7 @@
 #include <concepts>
 #include <vector>
 
-#include "platform/assert.h"
+#include "platform/base/assert.h"
 
 // What the heap needs of an item: CompareTo (positive when it should leave the heap first)
 // and the slot it occupies, read and written through HeapIndex.

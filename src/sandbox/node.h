@@ -1,7 +1,7 @@
 #pragma once
 // One cell of the path-finding grid. Nodes are made once with the grid and reused by every
 // search, which leaves its costs and parent links in them.
-#include "platform/types.h"
+#include "platform/base/types.h"
 #include "sandbox/heap.h"
 
 class Node {

@@ -5,7 +5,7 @@
 #include <queue>
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Pathfinding;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/entity.h"
-#include "platform/routine_awaiters.h"
-#include "platform/world.h"
+#include "platform/core/entity.h"
+#include "platform/core/routine_awaiters.h"
+#include "platform/core/world.h"
 #include "sandbox/path_request_manager.h"
 
 void Pathfinding::Describe(eng::TypeBuilder<Pathfinding>&) {}

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 #include "sandbox/grid.h"
 #include "sandbox/heap.h"
 

@@ -1,7 +1,7 @@
 #include "sandbox/pointer_ray.h"
 
-#include "platform/camera.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/core/world.h"
 
 bool RaycastUnderPointer(eng::World& world, eng::Hit& hit) {
     eng::Camera* camera = world.mainCamera();

@@ -1,7 +1,7 @@
 #pragma once
 // The ray the sandbox's pointer components share: from the main camera through the pointer,
 // unlimited, against the default ray-cast layers.
-#include "platform/physics_system.h"
+#include "platform/physics/physics_system.h"
 
 namespace eng {
 class World;

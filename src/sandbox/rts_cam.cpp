@@ -1,7 +1,7 @@
 #include "sandbox/rts_cam.h"
 
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 
 void RTSCam::Describe(eng::TypeBuilder<RTSCam>& t) {
     t.Field("cameraSpeed", &RTSCam::cameraSpeed);

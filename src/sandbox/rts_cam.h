@@ -1,7 +1,7 @@
 #pragma once
 // The strategy sandbox's camera control: w/s/a/d move in the camera's own axes, q/e turn it
 // about its up axis, the mouse wheel raises and lowers it. All motion scales with game time.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class RTSCam : public eng::Component {
   public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "sandbox/pointer_ray.h"
 #include "sandbox/unit.h"
 #include "sandbox/unit_manager.h"

@@ -6,9 +6,9 @@
 // being placed.
 #include <vector>
 
-#include "platform/field_traits.h"
-#include "platform/gui_box.h"
-#include "platform/reflect.h"
+#include "platform/core/field_traits.h"
+#include "platform/ui/gui_box.h"
+#include "platform/core/reflect.h"
 
 class SelectionManager : public eng::Component {
   public:

@@ -4,10 +4,10 @@
 // and has the children "Human" (the figure) and "SelectionCircle".
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/field_traits.h"
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/presentation/animator.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 
 class Grid;
 class Node;

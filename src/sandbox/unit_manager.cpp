@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "sandbox/grid.h"
 #include "sandbox/pointer_ray.h"
 #include "sandbox/selection_manager.h"

@@ -6,8 +6,8 @@
 // selection while a building is being placed.
 #include <vector>
 
-#include "platform/field_traits.h"
-#include "platform/reflect.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/reflect.h"
 
 class UnitManager : public eng::Component {
   public:

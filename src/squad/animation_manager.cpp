@@ -1,6 +1,6 @@
 #include "squad/animation_manager.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 void AnimationManager::Describe(eng::TypeBuilder<AnimationManager>& t) {
     t.Method("TriggerRunningSlide", &AnimationManager::TriggerRunningSlide);

@@ -5,10 +5,10 @@
 
 #include "flow/game_data.h"
 #include "flow/object_pooler.h"
-#include "platform/log.h"
-#include "platform/mathx.h"
-#include "platform/tween_shortcuts.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/base/mathx.h"
+#include "platform/core/tween_shortcuts.h"
+#include "platform/core/world.h"
 #include "squad/player_base.h"
 #include "track/angle_rotate.h"
 

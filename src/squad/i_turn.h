@@ -2,7 +2,7 @@
 // Something a corner can swing through 90 degrees. Looked up on an object by dynamic type, so
 // implementers are components that also derive from this.
 #include "flow/game_enums.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 class ITurn {
   public:

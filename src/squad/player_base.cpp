@@ -2,9 +2,9 @@
 
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
-#include "platform/mathx.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "powers/super_power_slider.h"
 #include "squad/animation_manager.h"
 #include "ui/hud_page.h"

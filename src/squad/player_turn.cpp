@@ -1,6 +1,6 @@
 #include "squad/player_turn.h"
 
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"
 #include "track/angle_rotate.h"

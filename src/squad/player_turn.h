@@ -1,6 +1,6 @@
 #pragma once
 // A trigger that turns the formation points to a new local rotation when the leader enters.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class PlayerTurn : public eng::Component {
   public:

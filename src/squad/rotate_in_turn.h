@@ -2,7 +2,7 @@
 // The pivot of a corner: yaws 90 degrees at constant speed over the corner's duration, sweeping
 // its child waypoint along an arc for the turned object to follow.
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class ITurn;
 

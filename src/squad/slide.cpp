@@ -2,9 +2,9 @@
 
 #include "camera/camera_manager.h"
 #include "flow/game_data.h"
-#include "platform/mathx.h"
-#include "platform/virtual_camera.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/presentation/virtual_camera.h"
+#include "platform/core/world.h"
 
 Slide::Slide() : gameData(GameData::instance.Get()) {}
 

@@ -2,7 +2,7 @@
 // Moves the main player rig: forward along the straight, pinned to its centre line, shifted
 // sideways by a relative horizontal drag, and glued to the turner's waypoint in a corner.
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 #include "squad/i_turn.h"
 
 class GameData;

@@ -1,7 +1,7 @@
 #pragma once
 // The trigger of a corner: hands whatever can be turned to the turner.
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class RotateInTurn;
 

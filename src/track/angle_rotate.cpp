@@ -1,7 +1,7 @@
 #include "track/angle_rotate.h"
 
-#include "platform/mathx.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/core/world.h"
 
 void AngleRotate::Describe(eng::TypeBuilder<AngleRotate>& t) {
     t.Field("rotateAngle", &AngleRotate::rotateAngle)

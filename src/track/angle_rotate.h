@@ -1,7 +1,7 @@
 #pragma once
 // A timed turn to a given local rotation: the three Euler angles move in a straight line, with
 // no wrap-around at 360 degrees.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class AngleRotate : public eng::Component {
   public:

@@ -3,8 +3,8 @@
 // each a fixed delay after the one before (the first a delay after the start).
 #include <vector>
 
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 #include "track/explosion.h"
 
 class BombTrigger : public eng::Component {

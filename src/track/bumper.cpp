@@ -1,7 +1,7 @@
 #include "track/bumper.h"
 
 #include "enemies/enemy_base.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 void Bumper::Describe(eng::TypeBuilder<Bumper>& t) {
     t.Field("bumperSpeed", &Bumper::bumperSpeed).Field("bumperDuration", &Bumper::bumperDuration);

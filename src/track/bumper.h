@@ -1,6 +1,6 @@
 #pragma once
 // Changes the run speed of ordinary enemies that enter it; titans are not affected.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Bumper : public eng::Component {
   public:

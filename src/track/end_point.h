@@ -1,8 +1,8 @@
 #pragma once
 // The finish line: the rig stops, the camera switches to the end view, spawning stops, the
 // squad takes cover in rows and idles, and the level enters its final stage.
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 
 class EndPoint : public eng::Component {
   public:

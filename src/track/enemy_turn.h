@@ -1,6 +1,6 @@
 #pragma once
 // A corner for ordinary enemies: turns each one entering to a fixed heading over a random time.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class EnemyTurn : public eng::Component {
   public:

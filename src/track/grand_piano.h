@@ -1,8 +1,8 @@
 #pragma once
 // A piano hanging over the track; released, it falls, breaks on its first impact and kills the
 // enemies it hits.
-#include "platform/collider.h"
-#include "platform/reflect.h"
+#include "platform/physics/collider.h"
+#include "platform/core/reflect.h"
 
 class GrandPiano : public eng::Component {
   public:

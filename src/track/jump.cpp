@@ -1,7 +1,7 @@
 #include "track/jump.h"
 
 #include "flow/anim_curves.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void Jump::Describe(eng::TypeBuilder<Jump>& t) {
     t.Field("duration", &Jump::duration)

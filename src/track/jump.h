@@ -1,9 +1,9 @@
 #pragma once
 // Carries its object along a height curve while moving it forward, for a fixed time, then
 // raises its end event. Started by scene events.
-#include "platform/curve.h"
-#include "platform/reflect.h"
-#include "platform/scene_event.h"
+#include "platform/base/curve.h"
+#include "platform/core/reflect.h"
+#include "platform/scene/scene_event.h"
 
 class Jump : public eng::Component {
   public:

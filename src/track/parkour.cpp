@@ -2,7 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "enemies/enemy_base.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 #include "squad/player_base.h"
 
 void Parkour::Describe(eng::TypeBuilder<Parkour>& t) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Parkour : public eng::Component {
   public:

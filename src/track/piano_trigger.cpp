@@ -1,6 +1,6 @@
 #include "track/piano_trigger.h"
 
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 #include "squad/player_base.h"
 
 void PianoTrigger::Describe(eng::TypeBuilder<PianoTrigger>& t) {

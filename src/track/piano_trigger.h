@@ -2,7 +2,7 @@
 // Drops its pianos, once, when the leader enters.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 #include "track/grand_piano.h"
 
 class PianoTrigger : public eng::Component {

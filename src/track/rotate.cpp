@@ -1,6 +1,6 @@
 #include "track/rotate.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void Rotate::Describe(eng::TypeBuilder<Rotate>& t) {
     t.Field("space", &Rotate::space)

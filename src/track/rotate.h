@@ -1,8 +1,8 @@
 #pragma once
 // Spins its object at a constant rate.
-#include "platform/field_traits.h"
-#include "platform/reflect.h"
-#include "platform/transform.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/reflect.h"
+#include "platform/core/transform.h"
 
 ENG_ENUM(eng::Space, {{"World", 0}, {"Self", 1}});
 

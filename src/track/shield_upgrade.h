@@ -1,6 +1,6 @@
 #pragma once
 // A pickup that raises a shield on every squad member when the leader takes it.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class ShieldUpgrade : public eng::Component {
   public:

@@ -1,7 +1,7 @@
 #include "track/speed_modifier_collider.h"
 
 #include "enemies/enemy_base.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 void SpeedModifierCollider::Describe(eng::TypeBuilder<SpeedModifierCollider>& t) {
     t.Field("otherSpeed", &SpeedModifierCollider::otherSpeed)

@@ -1,6 +1,6 @@
 #pragma once
 // A zone that changes the run speed of ordinary enemies entering it.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class SpeedModifierCollider : public eng::Component {
   public:

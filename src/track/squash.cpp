@@ -1,7 +1,7 @@
 #include "track/squash.h"
 
 #include "enemies/enemy_base.h"
-#include "platform/feedback_player.h"
+#include "platform/presentation/feedback_player.h"
 
 void Squash::OnCollisionEnter(const eng::Collision& collision) {
     eng::Entity* other = collision.gameObject;

@@ -1,7 +1,7 @@
 #pragma once
 // A zone that changes the run speed of ordinary enemies entering it and sets them chasing the
 // squad.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class TargetModifierCollider : public eng::Component {
   public:

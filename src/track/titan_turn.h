@@ -1,7 +1,7 @@
 #pragma once
 // A corner for titans: turns each one entering to a fixed heading over a random time and sets
 // it chasing the squad.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class TitanTurn : public eng::Component {
   public:

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/mathx.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/core/world.h"
 
 void Translate::Describe(eng::TypeBuilder<Translate>& t) {
     t.Field("PointA", &Translate::PointA)

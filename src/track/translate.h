@@ -1,7 +1,7 @@
 #pragma once
 // Slides its object back and forth between two points, in step with every slide of the same
 // speed (the phase comes from the game clock); switched off, it rests at PointB.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Translate : public eng::Component {
   public:

@@ -1,6 +1,6 @@
 #include "track/trap.h"
 
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 #include "squad/player_base.h"
 
 void Trap::OnTriggerEnter(eng::Collider& other) {

@@ -2,7 +2,7 @@
 // Hurts every squad member that touches it, one point per contact.
 #include <string>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Trap : public eng::Component {
   public:

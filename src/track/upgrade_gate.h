@@ -2,7 +2,7 @@
 // A gate that adds to, multiplies, divides or subtracts from the squad. Only the leader sets it
 // off, and only once.
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class UpgradeGate : public eng::Component {
   public:

@@ -1,9 +1,9 @@
 #include "ui/animation_controller.h"
 
-#include "platform/transform.h"
-#include "platform/tween_shortcuts.h"
-#include "platform/ui_canvas_group.h"
-#include "platform/world.h"
+#include "platform/core/transform.h"
+#include "platform/core/tween_shortcuts.h"
+#include "platform/ui/ui_canvas_group.h"
+#include "platform/core/world.h"
 
 eng::Ref<AnimationController> AnimationController::instance;
 eng::TweenHandle AnimationController::_Fader;

@@ -3,8 +3,8 @@
 // time, across all groups) and an endless scale pulse.
 #include <functional>
 
-#include "platform/reflect.h"
-#include "platform/tween.h"
+#include "platform/core/reflect.h"
+#include "platform/core/tween.h"
 
 namespace eng {
 class CanvasGroup;

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "powers/super_power_slider.h"
 #include "ui/pause_page.h"
 #include "ui/ui_manager.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The heads-up display: runs the game at full speed, holds the super-power meter, pauses, and
 // shows the frame rate in game time.
-#include "platform/ui_button.h"
-#include "platform/ui_text_label.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_text_label.h"
 #include "ui/kt_page.h"
 
 class SuperPower_Slider;

@@ -2,7 +2,7 @@
 // A panel shown over the open page; not stacked, opened and closed on its own.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 #include "ui/kt_ui_elements.h"
 
 namespace KT::UI {

@@ -1,6 +1,6 @@
 #include "ui/kt_page.h"
 
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 #include "ui/kt_dialog.h"
 
 namespace KT::UI {

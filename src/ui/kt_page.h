@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 #include "ui/kt_ui_elements.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #pragma once
 // A piece of a page or dialog that refreshes what it shows; the UI manager activates it with its
 // page and calls SetValues() after the page's own.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 namespace KT::UI {
 

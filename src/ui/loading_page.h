@@ -1,7 +1,7 @@
 #pragma once
 // The loading page: runs the scene-wired OnActivate calls each time it opens and OnDeactivate
 // each time its object goes from active to inactive.
-#include "platform/scene_event.h"
+#include "platform/scene/scene_event.h"
 #include "ui/kt_page.h"
 
 class LoadingPage : public KT::UI::KT_Page {

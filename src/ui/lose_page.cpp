@@ -1,7 +1,7 @@
 #include "ui/lose_page.h"
 
 #include "flow/level_manager.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void LosePage::Describe(eng::TypeBuilder<LosePage>& t) {
     t.Base<KT::UI::KT_Page>().Field("retryButton", &LosePage::retryButton);

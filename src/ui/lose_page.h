@@ -1,6 +1,6 @@
 #pragma once
 // The lose page: stops the game; retry reloads the level.
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 #include "ui/kt_page.h"
 
 class LosePage : public KT::UI::KT_Page {

@@ -1,7 +1,7 @@
 #pragma once
 // The menu: stops the game, shows the stored level and starts the run.
-#include "platform/ui_button.h"
-#include "platform/ui_text_label.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_text_label.h"
 #include "ui/kt_page.h"
 
 class MenuPage : public KT::UI::KT_Page {

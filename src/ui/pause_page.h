@@ -1,6 +1,6 @@
 #pragma once
 // The pause page: stops the game; restart reloads the level, resume goes back to the HUD.
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 #include "ui/kt_page.h"
 
 class PausePage : public KT::UI::KT_Page {

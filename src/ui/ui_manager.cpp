@@ -1,9 +1,9 @@
 #include "ui/ui_manager.h"
 
-#include "platform/camera.h"
-#include "platform/transform.h"
-#include "platform/tween_shortcuts.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/core/transform.h"
+#include "platform/core/tween_shortcuts.h"
+#include "platform/core/world.h"
 #include "ui/hud_page.h"
 #include "ui/loading_page.h"
 #include "ui/menu_page.h"

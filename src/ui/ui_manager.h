@@ -5,7 +5,7 @@
 // deactivating their scene objects.
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 #include "ui/kt_dialog.h"
 #include "ui/kt_page.h"
 #include "ui/kt_ui_elements.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The bazooka shell: stops at the first enemy it touches and kills every enemy in its blast.
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 #include "weapons/bullet_base.h"
 
 namespace eng {

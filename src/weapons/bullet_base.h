@@ -4,7 +4,7 @@
 #include <string>
 
 #include "flow/i_pooled_object.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class Bullet_Base : public eng::Component, public IPooledObject {
   public:

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
-#include "platform/sound_clip.h"
+#include "platform/core/reflect.h"
+#include "platform/presentation/sound_clip.h"
 
 namespace eng {
 class Transform;

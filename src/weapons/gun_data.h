@@ -1,7 +1,7 @@
 #pragma once
 // A pickup that hands the whole squad another gun kind when the leader touches it.
 #include "flow/game_enums.h"
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class GunData : public eng::Component {
   public:

@@ -3,7 +3,7 @@
 // touches it.
 #include <string>
 
-#include "platform/reflect.h"
+#include "platform/core/reflect.h"
 
 class GunUpgrade : public eng::Component {
   public:

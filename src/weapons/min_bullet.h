@@ -1,8 +1,8 @@
 #pragma once
 // A mine: thrown forward along a random height curve for `duration` seconds, then lies still
 // until an enemy touches it, and throws the enemies around it.
-#include "platform/curve.h"
-#include "platform/reflect.h"
+#include "platform/base/curve.h"
+#include "platform/core/reflect.h"
 #include "weapons/bullet_base.h"
 
 class Min_Bullet : public Bullet_Base {

@@ -2,8 +2,8 @@
 
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
-#include "platform/mathx.h"
-#include "platform/transform.h"
+#include "platform/base/mathx.h"
+#include "platform/core/transform.h"
 #include "squad/player_base.h"
 
 void Min_Gun::Describe(eng::TypeBuilder<Min_Gun>& t) {

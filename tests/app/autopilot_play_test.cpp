@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "../platform/save_temp_dir.h"
+#include "../platform/persist/save_temp_dir.h"
 #include "app/headless_play.h"
 #include "app/host.h"
 #include "app/play_session.h"
 #include "flow/level_manager.h"
-#include "platform/analytics.h"
-#include "platform/default_save.h"
+#include "platform/persist/analytics.h"
+#include "platform/persist/default_save.h"
 
 namespace app {
 namespace {

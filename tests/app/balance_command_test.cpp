@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "../platform/save_temp_dir.h"
+#include "../platform/persist/save_temp_dir.h"
 #include "app/host.h"
 
 namespace app {

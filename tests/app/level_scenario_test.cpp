@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "flow/save_or_load_manager.h"
-#include "platform/save_file.h"
+#include "platform/persist/save_file.h"
 #include "runner_harness.h"
 
 namespace runner_harness {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/core/world.h"
 
 namespace {
 

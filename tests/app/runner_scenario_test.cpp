@@ -9,9 +9,9 @@
 #include "app/host.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
-#include "platform/transform.h"
-#include "platform/ui_button.h"
-#include "platform/world.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_button.h"
+#include "platform/core/world.h"
 #include "runner_harness.h"
 #include "squad/player_base.h"
 

@@ -16,7 +16,7 @@
 
 #include "app/host.h"
 #include "app/run_command.h"
-#include "platform/camera.h"
+#include "platform/core/camera.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/save_command.h"
 
-#include "../platform/save_temp_dir.h"
-#include "platform/default_save.h"
-#include "platform/log.h"
+#include "../platform/persist/save_temp_dir.h"
+#include "platform/persist/default_save.h"
+#include "platform/base/log.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 
 #include "camera/camera_controller.h"
 #include "camera/camera_shake.h"
-#include "platform/camera_brain.h"
+#include "platform/presentation/camera_brain.h"
 #include "platform/engine_types.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../platform/save_temp_dir.h"
+#include "../platform/persist/save_temp_dir.h"
 #include "flow/anim_curves.h"
 #include "flow/save_or_load_manager.h"
-#include "platform/default_save.h"
-#include "platform/particle_effect.h"
-#include "platform/physics_system.h"
-#include "platform/ui_slider.h"
+#include "platform/persist/default_save.h"
+#include "platform/presentation/particle_effect.h"
+#include "platform/physics/physics_system.h"
+#include "platform/ui/ui_slider.h"
 #include "powers/super_power_slider.h"
 #include "runner_fixture.h"
 #include "squad/follower.h"

@@ -11,7 +11,7 @@
 #include "enemies/dynamic_spawner.h"
 #include "enemies/invation_data.h"
 #include "enemies/trigger_dynamic_spawn.h"
-#include "platform/feedback_player.h"
+#include "platform/presentation/feedback_player.h"
 #include "runner_fixture.h"
 #include "squad/i_turn.h"
 #include "squad/rotate_in_turn.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../platform/save_temp_dir.h"
+#include "../platform/persist/save_temp_dir.h"
 #include "enemies/dynamic_spawner.h"
 #include "enemies/enemy_spawner.h"
 #include "flow/save_or_load_manager.h"
-#include "platform/default_save.h"
-#include "platform/mathx.h"
+#include "platform/persist/default_save.h"
+#include "platform/base/mathx.h"
 #include "runner_fixture.h"
 
 namespace runner_testing {

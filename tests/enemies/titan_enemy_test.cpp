@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/particle_effect.h"
-#include "platform/ui_slider.h"
+#include "platform/presentation/particle_effect.h"
+#include "platform/ui/ui_slider.h"
 #include "runner_fixture.h"
 
 namespace runner_testing {

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "platform/random.h"
-#include "platform/reflect.h"
-#include "platform/world.h"
+#include "platform/base/random.h"
+#include "platform/core/reflect.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/default_save.h"
+#include "platform/persist/default_save.h"
 
 namespace flow_test {
 

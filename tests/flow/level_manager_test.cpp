@@ -4,7 +4,7 @@
 
 #include "flow/save_or_load_manager.h"
 #include "flow_test_support.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/i_pooled_object.h"
-#include "platform/log.h"
-#include "platform/mathx.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/base/mathx.h"
+#include "platform/core/world.h"
 
 namespace {
 

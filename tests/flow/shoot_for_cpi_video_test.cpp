@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/mathx.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/core/world.h"
 
 namespace {
 

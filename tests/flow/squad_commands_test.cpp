@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_manager.h"
-#include "platform/camera.h"
-#include "platform/tween.h"
+#include "platform/core/camera.h"
+#include "platform/core/tween.h"
 #include "test_level.h"
 #include "weapons/gun_base.h"
 #include "weapons/min_gun.h"

@@ -11,8 +11,8 @@
 #include "flow/game_manager.h"
 #include "flow_test_support.h"
 #include "platform/engine_types.h"
-#include "platform/scene_loader.h"
-#include "platform/world.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/core/world.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"
 

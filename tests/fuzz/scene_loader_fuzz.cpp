@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/host.h"
-#include "platform/log.h"
-#include "platform/scene_loader.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/core/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {

@@ -5,8 +5,8 @@
 #include <glm/geometric.hpp>
 
 #include "camera/camera_manager.h"
-#include "platform/transform.h"
-#include "platform/virtual_camera_parts.h"
+#include "platform/core/transform.h"
+#include "platform/presentation/virtual_camera_parts.h"
 #include "powers/missile.h"
 #include "powers/missile_launcher.h"
 #include "powers_level.h"

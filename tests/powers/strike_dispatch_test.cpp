@@ -5,9 +5,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/mathx.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/base/mathx.h"
+#include "platform/core/transform.h"
+#include "platform/core/tween.h"
 #include "powers/hell_blade.h"
 #include "powers/hell_blade_launcher.h"
 #include "powers/missile.h"

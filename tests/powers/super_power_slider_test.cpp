@@ -7,9 +7,9 @@
 
 #include "flow/game_manager.h"
 #include "platform/engine_types.h"
-#include "platform/log.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "ui/hud_page.h"
 #include "ui/ui_manager.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 #include "powers/hell_blade.h"
 #include "powers/hell_blade_launcher.h"
 #include "powers/strike_support.h"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
-#include "platform/log.h"
-#include "platform/mathx.h"
-#include "platform/ui_button.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
+#include "platform/base/log.h"
+#include "platform/base/mathx.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 #include "sandbox/build_button.h"
 
 namespace orders_test {

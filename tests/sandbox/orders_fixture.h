@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/collider.h"
+#include "platform/core/camera.h"
+#include "platform/physics/collider.h"
 #include "platform/engine_types.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "sandbox/building_placement.h"
 #include "sandbox/dynamic_obstacle.h"
 #include "sandbox/grid.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "sandbox_test_world.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/engine_types.h"
-#include "platform/mathx.h"
-#include "platform/world.h"
+#include "platform/base/mathx.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
-#include "platform/log.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_system.h"
+#include "platform/base/log.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 
 namespace orders_test {
 namespace {

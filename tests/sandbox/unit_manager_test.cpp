@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "orders_fixture.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace orders_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/mathx.h"
+#include "platform/base/mathx.h"
 #include "squad_fixture.h"
 
 namespace squad_testing {

@@ -2,9 +2,9 @@
 // lose page), shooting at enemies in sight, chasing the formation point and parkour moves.
 #include <gtest/gtest.h>
 
-#include "../platform/save_temp_dir.h"
-#include "platform/default_save.h"
-#include "platform/ui_slider.h"
+#include "../platform/persist/save_temp_dir.h"
+#include "platform/persist/default_save.h"
+#include "platform/ui/ui_slider.h"
 #include "powers/super_power_slider.h"
 #include "squad_fixture.h"
 #include "ui/hud_page.h"

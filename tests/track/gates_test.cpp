@@ -2,7 +2,7 @@
 // hostage: who sets them off, how many members result, and where the new ones appear.
 #include <gtest/gtest.h>
 
-#include "platform/particle_effect.h"
+#include "platform/presentation/particle_effect.h"
 #include "track/hostage.h"
 #include "track/shield_upgrade.h"
 #include "track/upgrade_gate.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/feedback_player.h"
+#include "platform/presentation/feedback_player.h"
 #include "track/bomb_trigger.h"
 #include "track/bumper.h"
 #include "track/explosion.h"

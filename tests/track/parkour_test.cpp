@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 #include "track/enemy_turn.h"
 #include "track/jump.h"
 #include "track/parkour.h"

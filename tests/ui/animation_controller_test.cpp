@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/transform.h"
-#include "platform/ui_canvas_group.h"
-#include "platform/world.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_canvas_group.h"
+#include "platform/core/world.h"
 
 namespace {
 

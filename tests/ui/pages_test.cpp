@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "../platform/save_temp_dir.h"
+#include "../platform/persist/save_temp_dir.h"
 #include "app/host.h"
 #include "flow/save_or_load_manager.h"
-#include "platform/default_save.h"
+#include "platform/persist/default_save.h"
 #include "platform/engine_types.h"
-#include "platform/log.h"
-#include "platform/scene_loader.h"
-#include "platform/ui_button.h"
-#include "platform/ui_text_label.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_text_label.h"
+#include "platform/core/world.h"
 #include "ui/hud_page.h"
 #include "ui/loading_page.h"
 #include "ui/lose_page.h"

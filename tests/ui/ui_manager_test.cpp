@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/engine_types.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/transform.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "ui/hud_page.h"
 #include "ui/loading_page.h"
 #include "ui/menu_page.h"

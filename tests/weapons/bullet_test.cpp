@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/anim_curves.h"
-#include "platform/particle_effect.h"
+#include "platform/presentation/particle_effect.h"
 #include "weapons/bazooka_bullet.h"
 #include "weapons/min_bullet.h"
 #include "weapons_fixture.h"

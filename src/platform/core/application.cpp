@@ -1,0 +1,15 @@
+#include "platform/core/application.h"
+
+#include "platform/core/world.h"
+
+namespace eng {
+
+void Application::Describe(TypeBuilder<Application>& t) {
+    t.Method("Quit", &Application::Quit);
+}
+
+void Application::Quit() {
+    world().Quit();
+}
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+#include "platform/core/camera.h"
+
+#include "platform/core/world.h"
+
+namespace eng {
+
+void Camera::Describe(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("dutch", &Camera::dutch)
+        .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+CameraPose Camera::pose() const {
+    return {transform().position(), transform().rotation()};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return eng::WorldToScreen(pose(), lens(), this->world().screenSize(), world);
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return eng::ScreenToWorld(pose(), lens(), world().screenSize(), screen);
+}
+
+Ray Camera::ScreenPointToRay(Vec2 pixel) const {
+    return eng::ScreenPointToRay(pose(), lens(), world().screenSize(), pixel);
+}
+
+}  // namespace eng

@@ -1,0 +1,92 @@
+#pragma once
+// A scene object's pose: local position, rotation and scale relative to its parent.
+// World values are derived on demand by walking the parent chain (hierarchies here are
+// shallow); every change bumps a global stamp so the physics step can push only what moved.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace eng {
+
+class Entity;
+
+enum class Space { World, Self };
+
+class Transform {
+  public:
+    explicit Transform(Entity& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Entity& entity() const { return *owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalRotation(Quat q);
+    void SetLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const;  // degrees, each in [0, 360)
+    void SetLocalEulerAngles(Vec3 degrees);
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;  // product of the chain's scales, ignoring skew
+    void SetPosition(Vec3 p);
+    void SetRotation(Quat q);
+    void SetPositionAndRotation(Vec3 p, Quat q);
+    Vec3 eulerAngles() const;  // world rotation in degrees
+    void SetEulerAngles(Vec3 degrees);
+
+    Vec3 forward() const;  // world +z
+    Vec3 right() const;    // world +x
+    Vec3 up() const;       // world +y
+    void SetForward(Vec3 direction);
+
+    void Translate(Vec3 delta, Space space = Space::Self);
+    void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+    void LookAt(Vec3 target, Vec3 worldUp = Vec3(0, 1, 0));
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const;  // rotation only
+    Vec3 InverseTransformDirection(Vec3 world) const;
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; with keepWorldPose the world pose is kept, else the local one.
+    void SetParent(Transform* parent, bool keepWorldPose = true);
+    size_t childCount() const { return children_.size(); }
+    Transform& child(size_t i) const { return *children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);
+    Transform* Find(std::string_view path) const;  // "Child/Grandchild" by names
+
+    // The latest change stamp of this transform or any ancestor.
+    uint64_t lastChange() const;
+    // This transform's own latest change, and the latest scale change of it or any ancestor.
+    uint64_t stamp() const { return stamp_; }
+    uint64_t scaleChange() const;
+    static uint64_t CurrentStamp();
+
+  private:
+    friend class World;
+    void Touch();
+
+    Entity* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    uint64_t stamp_ = 0;
+    uint64_t scaleStamp_ = 0;
+};
+
+}  // namespace eng

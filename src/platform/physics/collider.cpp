@@ -1,0 +1,112 @@
+#include "platform/physics/collider.h"
+
+#include "platform/physics/physics_system.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (Entity* e = &entity(); e; e = e->parent())
+        if (Rigidbody* b = e->Get<Rigidbody>(); b && b->IsLive()) return b;
+    return nullptr;
+}
+
+void Collider::OnEnable() {
+    if (PhysicsSystem* p = PhysicsSystem::Of(world())) p->Enable(*this);
+}
+
+void Collider::OnDisable() {
+    if (PhysicsSystem* p = PhysicsSystem::Of(world())) p->Disable(*this);
+}
+
+void Collider::OnDestroy() {
+    if (PhysicsSystem* p = PhysicsSystem::Of(world())) p->Remove(*this);
+}
+
+void Collider::Describe(TypeBuilder<Collider>& t) {
+    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+}
+
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
+    t.Base<Collider>().Field("size", &BoxCollider::size);
+}
+
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
+    t.Base<Collider>().Field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
+    t.Base<Collider>()
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
+
+void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
+    t.Field("mass", &Rigidbody::mass)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("freezeRotationX", &Rigidbody::freezeRotationX)
+        .Field("freezeRotationY", &Rigidbody::freezeRotationY)
+        .Field("freezeRotationZ", &Rigidbody::freezeRotationZ)
+        .Field("freezePositionX", &Rigidbody::freezePositionX)
+        .Field("freezePositionY", &Rigidbody::freezePositionY)
+        .Field("freezePositionZ", &Rigidbody::freezePositionZ)
+        .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);
+}
+
+namespace {
+PhysicsWorld* WorldOf(const Rigidbody& b) {
+    PhysicsSystem* p = PhysicsSystem::Of(b.world());
+    return p && b.id() ? &p->physics() : nullptr;
+}
+}  // namespace
+
+Vec3 Rigidbody::velocity() const {
+    PhysicsWorld* w = WorldOf(*this);
+    return w ? w->Velocity(id_) : velocity_;
+}
+
+void Rigidbody::SetVelocity(Vec3 v) {
+    velocity_ = v;
+    if (PhysicsWorld* w = WorldOf(*this)) w->SetVelocity(id_, v);
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    PhysicsWorld* w = WorldOf(*this);
+    return w ? w->AngularVelocity(id_) : angular_;
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 v) {
+    angular_ = v;
+    if (PhysicsWorld* w = WorldOf(*this)) w->SetAngularVelocity(id_, v);
+}
+
+void Rigidbody::SetKinematic(bool on) {
+    isKinematic = pushedKinematic_ = on;
+    if (PhysicsWorld* w = WorldOf(*this)) w->SetKinematic(id_, on);
+}
+
+void Rigidbody::SetUseGravity(bool on) {
+    useGravity = pushedGravity_ = on;
+    if (PhysicsWorld* w = WorldOf(*this)) w->SetUseGravity(id_, on);
+}
+
+void Rigidbody::AddImpulse(Vec3 impulse) {
+    if (isKinematic || mass <= 0) return;
+    SetVelocity(velocity() + impulse / mass);
+}
+
+void Rigidbody::OnEnable() {
+    if (PhysicsSystem* p = PhysicsSystem::Of(world())) p->Enable(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (PhysicsSystem* p = PhysicsSystem::Of(world())) p->Disable(*this);
+}
+
+void Rigidbody::OnDestroy() {
+    if (PhysicsSystem* p = PhysicsSystem::Of(world())) p->Disable(*this);
+}
+
+}  // namespace eng

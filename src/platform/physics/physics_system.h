@@ -1,0 +1,87 @@
+#pragma once
+// The world's physics service: mirrors collider and body components into the physics
+// world, pushes the transforms that code moved before each step, writes back the poses of
+// simulated bodies after it, and hands contact events to the components of both objects
+// (the collider's object, and the body's object when that is another one). Queries see
+// every pose set so far.
+#include <memory>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/core/field_traits.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/world_system.h"
+
+namespace eng {
+
+struct Hit {
+    Vec3 point{0};
+    Vec3 normal{0};
+    float distance = 0;
+    Collider* collider = nullptr;
+};
+
+class PhysicsSystem : public WorldSystem {
+  public:
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem() override;
+
+    void PhysicsStep(float dt) override;
+    void OnSceneUnload() override;
+    // A scene's colliders are all in the physics world before any of its creation steps run,
+    // so a creation step's query sees objects further down the file too.
+    void BeforeSceneStart(const std::vector<Entity*>& roots) override;
+    void AfterSceneStart() override;
+
+    PhysicsWorld& physics() { return physics_; }
+
+    bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Hit& hit);
+    void OverlapSphere(Vec3 center, float radius, uint32_t layerMask, std::vector<Collider*>& out);
+    bool CheckSphere(Vec3 center, float radius, uint32_t layerMask);
+
+    // Component hooks.
+    void Enable(Collider& c);
+    void Disable(Collider& c);
+    void Remove(Collider& c);
+    void Enable(Rigidbody& b);
+    void Disable(Rigidbody& b);
+
+    // The system of a world (null when the world has no physics).
+    static PhysicsSystem* Of(World& world);
+
+  private:
+    void ConfigureLayers();
+    void Sync(bool force);
+    void Attach(Collider& c);
+    void Dispatch();
+    Collider* Resolve(ColliderId id) const;
+    // The body the physics world moves this collider with: O(1), unlike walking the parents.
+    Rigidbody* BodyOf(const Collider& c) const;
+    static uint64_t StampBelow(const Transform& t, const Transform& stop);
+    template <class T>
+    static void SwapRemove(std::vector<T*>& list, T& item);
+
+    World& world_;
+    PhysicsWorld physics_;
+    std::vector<Collider*> colliders_;  // live ones, for the per-step push
+    std::vector<Rigidbody*> bodies_;
+    std::vector<ContactEvent> events_;  // copied: dispatch may change the world
+    std::vector<ColliderId> scratchIds_;
+    std::vector<Collider*> scratchColliders_;
+    std::vector<Ref<Collider>> early_;  // joined before their enable step; checked after the start
+    uint64_t syncedStamp_ = 0;
+    uint64_t layersVersion_ = ~uint64_t(0);  // the world's layer settings last configured
+};
+
+// Queries through a world's physics; empty results when it has none.
+bool Raycast(World& world, const Ray& ray, float maxDistance, LayerMask mask, Hit& hit);
+bool Raycast(World& world, const Ray& ray, Hit& hit);  // unbounded, default mask
+void OverlapSphere(World& world, Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out);
+bool CheckSphere(World& world, Vec3 center, float radius, LayerMask mask);
+
+// Every layer but "Ignore Raycast".
+inline LayerMask DefaultRaycastLayers() {
+    return LayerMask{kDefaultRaycastMask};
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#include "platform/ui/ui_canvas.h"
+
+#include <algorithm>
+
+#include "platform/ui/ui_system.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+void UiCanvas::Describe(TypeBuilder<UiCanvas>& t) {
+    t.Field("referenceResolution", &UiCanvas::referenceResolution)
+        .Field("matchHeight", &UiCanvas::matchHeight);
+}
+
+float UiCanvas::ScaleFactor(Vec2 screen) const {
+    // A degenerate reference would divide by zero; treat it as unscaled.
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    float blend = std::clamp(matchHeight, 0.0f, 1.0f);
+    float byWidth = screen.x / referenceResolution.x;
+    float byHeight = screen.y / referenceResolution.y;
+    return byWidth + (byHeight - byWidth) * blend;
+}
+
+float UiCanvas::ScaleFactor() const {
+    return ScaleFactor(world().screenSize());
+}
+
+UiPlacement UiCanvas::Placement() const {
+    Vec2 screen = world().screenSize();
+    float s = ScaleFactor(screen);
+    return {screen * 0.5f, referenceResolution * s, Vec2(s)};
+}
+
+UiCanvas* UiCanvas::Of(const Entity& e) {
+    for (const Entity* x = &e; x; x = x->parent())
+        if (UiCanvas* c = x->Get<UiCanvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+void UiCanvas::OnEnable() {
+    if (UiSystem* ui = world().system<UiSystem>()) ui->AddCanvas(*this);
+}
+
+void UiCanvas::OnDisable() {
+    if (UiSystem* ui = world().system<UiSystem>()) ui->RemoveCanvas(*this);
+}
+
+}  // namespace eng

@@ -1,0 +1,13 @@
+#include "platform/ui/ui_image.h"
+
+namespace eng {
+
+void Image::Describe(TypeBuilder<Image>& t) {
+    t.Base<UiWidget>().Field("color", &Image::color);
+}
+
+void Image::AppendDraw(const UiWidgetState& state, std::vector<UiDrawItem>& out) const {
+    out.push_back(Item(UiDrawItem::Kind::Image, state.placement.rect(), color, state.alpha));
+}
+
+}  // namespace eng
