@@ -26,8 +26,8 @@
 #include "flow/game_manager.h"
 #include "flow/object_pooler.h"
 #include "platform/base/log.h"
-#include "platform/ui/ui_button.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_button.h"
 #include "squad/formation.h"
 
 // --- Allocation counting

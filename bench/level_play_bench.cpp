@@ -16,8 +16,8 @@
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "flow/save_or_load_manager.h"
-#include "platform/persist/default_save.h"
 #include "platform/core/world.h"
+#include "platform/persist/default_save.h"
 
 #include "alloc_counter.h"
 

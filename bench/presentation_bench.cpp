@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/presentation/animator.h"
 #include "platform/core/camera.h"
+#include "platform/core/world.h"
+#include "platform/presentation/animator.h"
 #include "platform/presentation/camera_brain.h"
 #include "platform/presentation/virtual_camera_parts.h"
-#include "platform/core/world.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/world.h"
 #include "platform/engine_types.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text_label.h"
 #include "platform/ui/ui_tree.h"
-#include "platform/core/world.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "app/demo_components.h"
 #include "game_types.h"
-#include "platform/persist/default_save.h"
 #include "platform/engine_types.h"
+#include "platform/persist/default_save.h"
 #include "platform/persist/save_location.h"
 
 namespace app {

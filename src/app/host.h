@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/base/random.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 
 namespace app {
 

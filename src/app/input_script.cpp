@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/object_lookup.h"
-#include "platform/scene/project_settings.h"
 #include "platform/core/reflect.h"
+#include "platform/core/world.h"
+#include "platform/scene/project_settings.h"
 #include "platform/scene/scene_event.h"
 #include "platform/ui/ui_click_point.h"
-#include "platform/core/world.h"
 
 namespace app {
 namespace {

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/refs.h"
 #include "platform/base/types.h"
+#include "platform/core/refs.h"
 
 namespace eng {
 class World;

@@ -10,8 +10,8 @@
 #include "app/host.h"
 #include "app/json_line.h"
 #include "app/watch.h"
-#include "platform/core/field_traits.h"
 #include "platform/base/log.h"
+#include "platform/core/field_traits.h"
 
 namespace app {
 namespace {

@@ -16,11 +16,12 @@ void Print(const eng::TypeInfo& t, std::ostream& out) {
     std::vector<const eng::FieldInfo*> fields;
     t.AllFields(fields);
     for (const eng::FieldInfo* f : fields)
-        out << "  " << (f->property ? (f->readOnly ? "property (read-only) " : "property ") : "field ") << f->name << ": "
-            << f->typeName << "\n";
+        out << "  " << (f->property ? (f->readOnly ? "property (read-only) " : "property ") : "field ")
+            << f->name << ": " << f->typeName << "\n";
     for (const eng::TypeInfo* x = &t; x; x = x->base)
         for (const eng::MethodInfo& m : x->methods)
-            out << "  operation " << m.name << " (" << m.arity << " argument" << (m.arity == 1 ? "" : "s") << ")\n";
+            out << "  operation " << m.name << " (" << m.arity << " argument" << (m.arity == 1 ? "" : "s")
+                << ")\n";
 }
 
 }  // namespace

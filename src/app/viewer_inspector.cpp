@@ -5,8 +5,8 @@
 
 #include <imgui.h>
 
-#include "platform/core/field_traits.h"
 #include "platform/base/mathx.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
 

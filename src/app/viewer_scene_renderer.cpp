@@ -9,15 +9,15 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "enemies/skinned_mesh_renderer.h"
-#include "platform/presentation/animator.h"
-#include "platform/core/camera.h"
-#include "platform/physics/collider.h"
-#include "platform/presentation/debug_draw.h"
 #include "platform/base/mathx.h"
+#include "platform/core/camera.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/presentation/animator.h"
+#include "platform/presentation/debug_draw.h"
 #include "platform/presentation/mesh_renderer.h"
 #include "platform/presentation/particle_effect.h"
 #include "platform/ui/ui_canvas.h"
-#include "platform/core/world.h"
 
 namespace app {
 namespace {

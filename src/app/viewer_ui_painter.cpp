@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "platform/core/camera.h"
+#include "platform/core/world.h"
 #include "platform/presentation/particle_effect.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_rect.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text_label.h"
 #include "platform/ui/ui_tree.h"
-#include "platform/core/world.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Shakes a camera by its animator's "CameraShakeTrigger"; for scene events.
-#include "platform/presentation/animator.h"
 #include "platform/core/reflect.h"
+#include "platform/presentation/animator.h"
 
 class CameraShake : public eng::Component {
   public:

@@ -1,7 +1,7 @@
 #include "enemies/invation_data.h"
 
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 
 void InvationData::Describe(eng::TypeBuilder<InvationData>& t) {
     t.Field("spawners", &InvationData::spawners);

@@ -1,9 +1,9 @@
 #include "enemies/normal_enemy.h"
 
-#include "platform/physics/collider.h"
-#include "platform/presentation/particle_effect.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/presentation/particle_effect.h"
 #include "squad/animation_manager.h"
 #include "squad/player_base.h"
 

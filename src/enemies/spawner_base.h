@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "flow/game_enums.h"
-#include "platform/core/reflect.h"
 #include "platform/base/types.h"
+#include "platform/core/reflect.h"
 
 class Spawner_Base : public eng::Component {
   public:

@@ -1,10 +1,10 @@
 #include "enemies/titan_enemy.h"
 
 #include "enemies/skinned_mesh_renderer.h"
-#include "platform/presentation/particle_effect.h"
 #include "platform/core/routine_awaiters.h"
-#include "platform/ui/ui_slider.h"
 #include "platform/core/world.h"
+#include "platform/presentation/particle_effect.h"
+#include "platform/ui/ui_slider.h"
 #include "squad/animation_manager.h"
 
 void Titan_Enemy::Describe(eng::TypeBuilder<Titan_Enemy>& t) {

@@ -1,9 +1,9 @@
 #include "enemies/trigger_dynamic_spawn.h"
 
-#include "platform/physics/collider.h"
-#include "platform/presentation/feedback_player.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/presentation/feedback_player.h"
 #include "squad/player_base.h"
 
 void TriggerDynamicSpawn::OnTriggerEnter(eng::Collider& other) {

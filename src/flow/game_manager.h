@@ -6,8 +6,8 @@
 
 #include "flow/game_enums.h"
 #include "platform/base/event.h"
-#include "platform/core/reflect.h"
 #include "platform/base/types.h"
+#include "platform/core/reflect.h"
 
 class ObjectPooler;
 class EnemySight;

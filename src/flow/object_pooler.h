@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/reflect.h"
 #include "platform/base/types.h"
+#include "platform/core/reflect.h"
 
 class ObjectPooler : public eng::Component {
   public:

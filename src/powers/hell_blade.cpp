@@ -1,8 +1,8 @@
 #include "powers/hell_blade.h"
 
 #include "enemies/enemy_base.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "powers/strike_support.h"
 
 void HellBlade::Describe(eng::TypeBuilder<HellBlade>& t) {

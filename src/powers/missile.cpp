@@ -2,12 +2,12 @@
 
 #include "camera/camera_manager.h"
 #include "enemies/enemy_base.h"
-#include "platform/physics/collider.h"
-#include "platform/presentation/particle_effect.h"
-#include "platform/physics/physics_system.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/presentation/particle_effect.h"
 #include "powers/strike_support.h"
 
 void Missile::Describe(eng::TypeBuilder<Missile>& t) {

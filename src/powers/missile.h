@@ -2,9 +2,9 @@
 // The missile strike: flies straight along its facing, flings every enemy it passes and, on its
 // first contact, slows time, shakes the camera and explodes where its flight line meets the
 // ground, then removes itself.
+#include "platform/base/types.h"
 #include "platform/core/reflect.h"
 #include "platform/core/routine.h"
-#include "platform/base/types.h"
 
 namespace eng {
 class ParticleEffect;

@@ -1,7 +1,7 @@
 #pragma once
 // Fires a copy of the missile template from above the leader at the point the player touched.
-#include "platform/core/reflect.h"
 #include "platform/base/types.h"
+#include "platform/core/reflect.h"
 
 class Missile;
 

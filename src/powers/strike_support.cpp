@@ -5,10 +5,10 @@
 #include "enemies/enemy_base.h"
 #include "enemies/titan_enemy.h"
 #include "flow/game_manager.h"
-#include "platform/physics/collider.h"
-#include "platform/core/entity.h"
 #include "platform/base/mathx.h"
+#include "platform/core/entity.h"
 #include "platform/core/transform.h"
+#include "platform/physics/collider.h"
 
 namespace strikes {
 

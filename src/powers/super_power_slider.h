@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "flow/game_enums.h"
+#include "platform/core/reflect.h"
 #include "platform/presentation/feedback_player.h"
 #include "platform/presentation/particle_effect.h"
-#include "platform/core/reflect.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_slider.h"
 

@@ -1,7 +1,7 @@
 #include "powers/sweep_launch.h"
 
-#include "platform/core/entity.h"
 #include "platform/base/mathx.h"
+#include "platform/core/entity.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "powers/strike_support.h"

@@ -2,8 +2,8 @@
 
 #include "enemies/enemy_base.h"
 #include "flow/game_manager.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "powers/strike_support.h"
 
 void Timber::Describe(eng::TypeBuilder<Timber>& t) {

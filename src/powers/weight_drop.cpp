@@ -1,10 +1,10 @@
 #include "powers/weight_drop.h"
 
 #include "enemies/enemy_base.h"
-#include "platform/physics/collider.h"
-#include "platform/presentation/feedback_player.h"
 #include "platform/base/random.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/presentation/feedback_player.h"
 
 void WeightDrop::Describe(eng::TypeBuilder<WeightDrop>& t) {
     t.Field("time", &WeightDrop::time);

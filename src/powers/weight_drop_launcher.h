@@ -1,7 +1,7 @@
 #pragma once
 // Drops a copy of the weight template over the point the player touched.
-#include "platform/core/reflect.h"
 #include "platform/base/types.h"
+#include "platform/core/reflect.h"
 
 class WeightDrop;
 

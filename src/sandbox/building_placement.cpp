@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/physics/collider.h"
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "sandbox/dynamic_obstacle.h"
 #include "sandbox/grid.h"
 #include "sandbox/pointer_ray.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/entity.h"
 #include "platform/base/log.h"
-#include "platform/physics/physics_system.h"
+#include "platform/core/entity.h"
 #include "platform/core/transform.h"
+#include "platform/physics/physics_system.h"
 
 eng::Ref<Grid> Grid::instance;
 

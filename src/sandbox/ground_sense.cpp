@@ -1,7 +1,7 @@
 #include "sandbox/ground_sense.h"
 
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "sandbox/building_placement.h"
 
 void GroundSense::Describe(eng::TypeBuilder<GroundSense>& t) {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/core/entity.h"
 #include "platform/base/log.h"
+#include "platform/core/entity.h"
 #include "sandbox/pathfinding.h"
 
 eng::Ref<PathRequestManager> PathRequestManager::instance;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/camera.h"
 #include "platform/base/log.h"
+#include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "sandbox/pointer_ray.h"
 #include "sandbox/unit.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/field_traits.h"
-#include "platform/ui/gui_box.h"
 #include "platform/core/reflect.h"
+#include "platform/ui/gui_box.h"
 
 class SelectionManager : public eng::Component {
   public:

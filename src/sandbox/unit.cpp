@@ -1,8 +1,8 @@
 #include "sandbox/unit.h"
 
+#include "platform/base/mathx.h"
 #include "platform/core/camera.h"
 #include "platform/core/entity.h"
-#include "platform/base/mathx.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"

@@ -4,10 +4,10 @@
 // and has the children "Human" (the figure) and "SelectionCircle".
 #include <vector>
 
-#include "platform/presentation/animator.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/reflect.h"
 #include "platform/core/routine.h"
+#include "platform/presentation/animator.h"
 
 class Grid;
 class Node;

@@ -1,8 +1,8 @@
 #pragma once
 // Named animator triggers shared by squad members and enemies, and the clip count that times
 // the removal of dead enemies.
-#include "platform/presentation/animator.h"
 #include "platform/core/reflect.h"
+#include "platform/presentation/animator.h"
 
 class AnimationManager : public eng::Component {
   public:

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "flow/game_enums.h"
-#include "platform/core/reflect.h"
 #include "platform/base/types.h"
+#include "platform/core/reflect.h"
 
 class AngleRotate;
 

@@ -5,12 +5,12 @@
 
 #include "flow/game_enums.h"
 #include "flow/i_pooled_object.h"
+#include "platform/base/types.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 #include "platform/physics/collider.h"
 #include "platform/presentation/ik_rig.h"
 #include "platform/presentation/particle_effect.h"
-#include "platform/core/reflect.h"
-#include "platform/core/routine.h"
-#include "platform/base/types.h"
 
 class AnimationManager;
 class Gun_Base;

@@ -2,8 +2,8 @@
 // The box trigger under a squad member that keeps the live enemies inside it.
 #include <vector>
 
-#include "platform/physics/collider.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/collider.h"
 
 class Enemy_Base;
 class Player_Base;

@@ -1,8 +1,8 @@
 #include "squad/rotate_in_turn.h"
 
 #include "enemies/spawn_manager.h"
-#include "platform/presentation/debug_draw.h"
 #include "platform/core/world.h"
+#include "platform/presentation/debug_draw.h"
 #include "squad/i_turn.h"
 
 namespace {

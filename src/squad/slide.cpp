@@ -3,8 +3,8 @@
 #include "camera/camera_manager.h"
 #include "flow/game_data.h"
 #include "platform/base/mathx.h"
-#include "platform/presentation/virtual_camera.h"
 #include "platform/core/world.h"
+#include "platform/presentation/virtual_camera.h"
 
 Slide::Slide() : gameData(GameData::instance.Get()) {}
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "enemies/spawn_manager.h"
-#include "platform/physics/collider.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "squad/i_turn.h"
 #include "squad/rotate_in_turn.h"
 #include "squad/slide.h"

@@ -1,8 +1,8 @@
 #include "track/bomb_trigger.h"
 
 #include "camera/camera_manager.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "squad/player_base.h"
 
 namespace {

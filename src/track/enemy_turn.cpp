@@ -2,9 +2,9 @@
 
 #include "enemies/enemy_base.h"
 #include "enemies/titan_enemy.h"
-#include "platform/physics/collider.h"
 #include "platform/base/random.h"
 #include "platform/core/tween_shortcuts.h"
+#include "platform/physics/collider.h"
 
 void EnemyTurn::Describe(eng::TypeBuilder<EnemyTurn>& t) {
     t.Field("angle", &EnemyTurn::angle).Field("delay", &EnemyTurn::delay).Field("d", &EnemyTurn::d);

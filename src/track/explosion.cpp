@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "enemies/enemy_base.h"
-#include "platform/physics/collider.h"
-#include "platform/presentation/debug_draw.h"
-#include "platform/physics/physics_system.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/presentation/debug_draw.h"
 
 namespace {
 const eng::Color kBlastColor{1, 0, 0, 0.24f};

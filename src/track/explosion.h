@@ -1,8 +1,8 @@
 #pragma once
 // One blast of a bomb: throws the enemies within its radius away (titans lose half their
 // health) and makes its effect the first time it goes off.
-#include "platform/core/reflect.h"
 #include "platform/base/types.h"
+#include "platform/core/reflect.h"
 
 class Explosion : public eng::Component {
   public:

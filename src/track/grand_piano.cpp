@@ -1,8 +1,8 @@
 #include "track/grand_piano.h"
 
 #include "enemies/enemy_base.h"
-#include "platform/presentation/feedback_player.h"
 #include "platform/core/world.h"
+#include "platform/presentation/feedback_player.h"
 
 namespace {
 constexpr float kBrokenSeconds = 2;

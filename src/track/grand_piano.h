@@ -1,8 +1,8 @@
 #pragma once
 // A piano hanging over the track; released, it falls, breaks on its first impact and kills the
 // enemies it hits.
-#include "platform/physics/collider.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/collider.h"
 
 class GrandPiano : public eng::Component {
   public:

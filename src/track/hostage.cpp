@@ -2,8 +2,8 @@
 
 #include "camera/camera_manager.h"
 #include "flow/game_manager.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"
 

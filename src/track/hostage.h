@@ -3,9 +3,9 @@
 // titan reaching it first strikes it down.
 #include <string>
 
-#include "platform/presentation/particle_effect.h"
 #include "platform/core/reflect.h"
 #include "platform/core/routine.h"
+#include "platform/presentation/particle_effect.h"
 
 class Hostage : public eng::Component {
   public:

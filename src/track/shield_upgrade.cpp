@@ -1,8 +1,8 @@
 #include "track/shield_upgrade.h"
 
 #include "flow/game_manager.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "squad/player_base.h"
 
 void ShieldUpgrade::OnTriggerEnter(eng::Collider& other) {

@@ -1,7 +1,7 @@
 #pragma once
 // Kills every enemy that collides with it.
-#include "platform/physics/collider.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/collider.h"
 
 class Squash : public eng::Component {
   public:

@@ -1,9 +1,9 @@
 #include "track/titan_turn.h"
 
 #include "enemies/titan_enemy.h"
-#include "platform/physics/collider.h"
 #include "platform/base/random.h"
 #include "platform/core/tween_shortcuts.h"
+#include "platform/physics/collider.h"
 
 void TitanTurn::Describe(eng::TypeBuilder<TitanTurn>& t) {
     t.Field("angle", &TitanTurn::angle).Field("delay", &TitanTurn::delay).Field("d", &TitanTurn::d);

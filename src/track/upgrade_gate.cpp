@@ -4,8 +4,8 @@
 
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"
 

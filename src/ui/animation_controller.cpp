@@ -2,8 +2,8 @@
 
 #include "platform/core/transform.h"
 #include "platform/core/tween_shortcuts.h"
-#include "platform/ui/ui_canvas_group.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_canvas_group.h"
 
 eng::Ref<AnimationController> AnimationController::instance;
 eng::TweenHandle AnimationController::_Fader;

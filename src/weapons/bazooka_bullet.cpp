@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "enemies/enemy_base.h"
-#include "platform/physics/collider.h"
-#include "platform/presentation/feedback_player.h"
-#include "platform/presentation/particle_effect.h"
-#include "platform/physics/physics_system.h"
 #include "platform/core/routine.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/presentation/feedback_player.h"
+#include "platform/presentation/particle_effect.h"
 
 void Bazooka_Bullet::Describe(eng::TypeBuilder<Bazooka_Bullet>& t) {
     t.Base<Bullet_Base>();

@@ -1,8 +1,8 @@
 #include "weapons/bullet_base.h"
 
 #include "enemies/enemy_base.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 
 void Bullet_Base::Describe(eng::TypeBuilder<Bullet_Base>& t) {
     t.Field("speed", &Bullet_Base::speed);

@@ -2,8 +2,8 @@
 // For particle-based shots: replays its particle effect on each particle hit.
 #include <vector>
 
-#include "platform/presentation/particle_effect.h"
 #include "platform/core/reflect.h"
+#include "platform/presentation/particle_effect.h"
 
 class BulletParticle : public eng::Component, public eng::ParticleCollisionHandler {
   public:

@@ -1,8 +1,8 @@
 #include "weapons/gun_data.h"
 
 #include "flow/game_manager.h"
-#include "platform/physics/collider.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "squad/player_base.h"
 
 void GunData::Describe(eng::TypeBuilder<GunData>& t) {

@@ -4,9 +4,9 @@
 
 #include "enemies/enemy_base.h"
 #include "flow/anim_curves.h"
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
-#include "platform/core/world.h"
 
 void Min_Bullet::Describe(eng::TypeBuilder<Min_Bullet>& t) {
     t.Base<Bullet_Base>();

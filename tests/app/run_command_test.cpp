@@ -15,7 +15,7 @@ namespace {
 // Draws from the seeded source every frame and follows the pointer, so that both the seed
 // and the input script show in its fields.
 class Wanderer : public eng::Component {
-public:
+  public:
     float step = 1;
     float x = 0;
     int total = 0;
@@ -36,12 +36,13 @@ public:
 };
 
 class RunCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Types().Register<Wanderer>();
         dir_ = std::filesystem::temp_directory_path() / ("squadrun-run-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "scenes");
-        Write("project.json", R"({"scenes": {"Walk": "scenes/walk.json"}, "startScene": "Walk", "frameTime": 0.1})");
+        Write("project.json",
+              R"({"scenes": {"Walk": "scenes/walk.json"}, "startScene": "Walk", "frameTime": 0.1})");
         Write("scenes/walk.json", R"({"objects": [{"id": "w", "name": "Walker", "position": [1, 2, 3],
                                      "components": [{"type": "Wanderer", "step": 2}]}]})");
     }
@@ -98,8 +99,10 @@ TEST_F(RunCommandTest, ClickPressesAndReleasesOnTheNamedWidget) {
     o.every = 3;
     std::string out, err;
     ASSERT_EQ(Run(o, out, err), 0) << err;
-    EXPECT_NE(out.find("{\"frame\": 3, \"t\": 0.3, \"watch\": {\"w:Wanderer.total\": 3}}"), std::string::npos) << out;
-    EXPECT_NE(out.find("{\"frame\": 6, \"t\": 0.6, \"watch\": {\"w:Wanderer.total\": 6}}"), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"frame\": 3, \"t\": 0.3, \"watch\": {\"w:Wanderer.total\": 3}}"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("{\"frame\": 6, \"t\": 0.6, \"watch\": {\"w:Wanderer.total\": 6}}"), std::string::npos)
+        << out;
 
     Write("input.json", R"([{"frame": 2, "click": "Walker"}])");
     EXPECT_EQ(Run(o, out, err), 2);
@@ -129,14 +132,19 @@ TEST_F(RunCommandTest, BadInputIsAClearErrorWithStatus2) {
     const Case cases[] = {
         {R"([{"frame": 1, "jump": true}])", nullptr, nullptr, "/0/jump: unknown step entry 'jump'"},
         {R"([{"pointer": [1, 2]}])", nullptr, nullptr, "/0/frame: every step needs a frame number"},
-        {R"([{"frame": 1, "button": 4, "state": "down"}])", nullptr, nullptr, "/0/button: expected 0, 1 or 2"},
+        {R"([{"frame": 1, "button": 4, "state": "down"}])", nullptr, nullptr,
+         "/0/button: expected 0, 1 or 2"},
         {R"([{"frame": 1, "key": "r"}])", nullptr, nullptr, "/0/state: expected \"down\" or \"up\""},
-        {R"([{"frame": 1, "call": "w:Nope.Add"}])", nullptr, nullptr, "/0/call: unknown component type 'Nope'"},
-        {R"([{"frame": 1, "call": "w:Wanderer.Fly"}])", nullptr, nullptr, "/0/call: Wanderer has no callable operation 'Fly'"},
-        {R"([{"frame": 1, "call": "w:Wanderer.Add"}])", nullptr, nullptr, "/0/args: Wanderer.Add takes 1 argument(s)"},
+        {R"([{"frame": 1, "call": "w:Nope.Add"}])", nullptr, nullptr,
+         "/0/call: unknown component type 'Nope'"},
+        {R"([{"frame": 1, "call": "w:Wanderer.Fly"}])", nullptr, nullptr,
+         "/0/call: Wanderer has no callable operation 'Fly'"},
+        {R"([{"frame": 1, "call": "w:Wanderer.Add"}])", nullptr, nullptr,
+         "/0/args: Wanderer.Add takes 1 argument(s)"},
         {R"([{"frame": 1, "call": "w:Wanderer.Add", "args": ["x"]}])", nullptr, nullptr,
          "/0/args/0: expected an integer, got a string"},
-        {R"([{"frame": 2, "call": "ghost:Wanderer.Add", "args": [1]}])", nullptr, nullptr, "/0/call: no object 'ghost'"},
+        {R"([{"frame": 2, "call": "ghost:Wanderer.Add", "args": [1]}])", nullptr, nullptr,
+         "/0/call: no object 'ghost'"},
         {R"({"frame": 1})", nullptr, nullptr, "/: expected a list of steps"},
         {nullptr, "w", nullptr, "watch 'w': expected OBJECT:FIELD"},
         {nullptr, "w:Wanderer.speed", nullptr, "watch 'w:Wanderer.speed': Wanderer has no field 'speed'"},

@@ -10,8 +10,8 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "platform/core/transform.h"
-#include "platform/ui/ui_button.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_button.h"
 #include "runner_harness.h"
 #include "squad/player_base.h"
 

@@ -1,8 +1,8 @@
 #include "app/save_command.h"
 
 #include "../platform/persist/save_temp_dir.h"
-#include "platform/persist/default_save.h"
 #include "platform/base/log.h"
+#include "platform/persist/default_save.h"
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,10 @@
 #include "app/input_script.h"
 #include "flow/game_data.h"
 #include "platform/core/camera.h"
+#include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text_label.h"
-#include "platform/core/world.h"
 #include "squad/player_base.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "camera/camera_controller.h"
 #include "camera/camera_shake.h"
-#include "platform/presentation/camera_brain.h"
-#include "platform/engine_types.h"
 #include "platform/core/world.h"
+#include "platform/engine_types.h"
+#include "platform/presentation/camera_brain.h"
 
 namespace {
 

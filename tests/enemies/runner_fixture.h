@@ -14,10 +14,10 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "flow/object_pooler.h"
-#include "platform/physics/collider.h"
-#include "platform/engine_types.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
+#include "platform/engine_types.h"
+#include "platform/physics/collider.h"
 #include "squad/animation_manager.h"
 #include "squad/follower.h"
 

@@ -11,8 +11,8 @@
 #include "enemies/dynamic_spawner.h"
 #include "enemies/enemy_spawner.h"
 #include "flow/save_or_load_manager.h"
-#include "platform/persist/default_save.h"
 #include "platform/base/mathx.h"
+#include "platform/persist/default_save.h"
 #include "runner_fixture.h"
 
 namespace runner_testing {

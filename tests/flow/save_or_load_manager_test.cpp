@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "flow_test_support.h"
-#include "platform/persist/default_save.h"
 #include "platform/core/world.h"
+#include "platform/persist/default_save.h"
 
 namespace {
 

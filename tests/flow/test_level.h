@@ -10,9 +10,9 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "flow_test_support.h"
+#include "platform/core/world.h"
 #include "platform/engine_types.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/core/world.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"
 

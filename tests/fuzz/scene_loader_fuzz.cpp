@@ -7,8 +7,8 @@
 
 #include "app/host.h"
 #include "platform/base/log.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static eng::ProjectSettings settings = [] {
         eng::ProjectSettings s;
         std::string error;
-        if (!eng::LoadProjectSettings(app::DefaultContentDir(), s, error)) s.contentDir = app::DefaultContentDir();
+        if (!eng::LoadProjectSettings(app::DefaultContentDir(), s, error))
+            s.contentDir = app::DefaultContentDir();
         return s;
     }();
     eng::SceneLoader loader(settings);

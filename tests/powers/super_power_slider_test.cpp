@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "flow/game_manager.h"
-#include "platform/engine_types.h"
 #include "platform/base/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/engine_types.h"
 #include "ui/hud_page.h"
 #include "ui/ui_manager.h"
 

@@ -2,8 +2,8 @@
 // (fed as the physics step reports them) to pin down the kill window and the cracks.
 #include <gtest/gtest.h>
 
-#include "platform/presentation/feedback_player.h"
 #include "platform/core/transform.h"
+#include "platform/presentation/feedback_player.h"
 #include "powers/weight_drop.h"
 #include "powers/weight_drop_launcher.h"
 #include "powers_level.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/core/camera.h"
-#include "platform/physics/collider.h"
-#include "platform/engine_types.h"
 #include "platform/core/world.h"
+#include "platform/engine_types.h"
+#include "platform/physics/collider.h"
 #include "sandbox/building_placement.h"
 #include "sandbox/dynamic_obstacle.h"
 #include "sandbox/grid.h"

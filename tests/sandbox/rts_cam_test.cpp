@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine_types.h"
 #include "platform/base/mathx.h"
 #include "platform/core/world.h"
+#include "platform/engine_types.h"
 
 namespace {
 

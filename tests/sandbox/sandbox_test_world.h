@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/collider.h"
-#include "platform/engine_types.h"
 #include "platform/core/world.h"
+#include "platform/engine_types.h"
+#include "platform/physics/collider.h"
 #include "sandbox/grid.h"
 #include "sandbox/path_request_manager.h"
 #include "sandbox/pathfinding.h"

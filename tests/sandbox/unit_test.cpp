@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/presentation/animator.h"
-#include "platform/core/camera.h"
 #include "platform/base/mathx.h"
+#include "platform/core/camera.h"
+#include "platform/presentation/animator.h"
 #include "sandbox/unit_manager.h"
 #include "sandbox_test_world.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/transform.h"
-#include "platform/ui/ui_canvas_group.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_canvas_group.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine_types.h"
 #include "platform/core/transform.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "platform/engine_types.h"
 #include "ui/hud_page.h"
 #include "ui/loading_page.h"
 #include "ui/menu_page.h"

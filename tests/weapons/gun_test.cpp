@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/presentation/effects_log.h"
 #include "platform/base/mathx.h"
+#include "platform/presentation/effects_log.h"
 #include "weapons/min_bullet.h"
 #include "weapons_fixture.h"
 

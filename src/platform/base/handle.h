@@ -20,7 +20,7 @@ struct SlotId {
 // Maps SlotIds to non-owning pointers in O(1). Freed slots are reused LIFO.
 template <class T>
 class SlotTable {
-public:
+  public:
     SlotId Insert(T* item) {
         ENG_ASSERT(item != nullptr, "cannot insert a null item");
         uint32_t index;
@@ -51,7 +51,7 @@ public:
 
     size_t LiveCount() const { return slots_.size() - free_.size(); }
 
-private:
+  private:
     struct Slot {
         T* item;
         uint32_t generation;

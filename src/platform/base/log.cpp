@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Message: return "message";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Message:
+            return "message";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "message";
 }
@@ -56,7 +59,9 @@ void Log::RemoveSink(int id) {
     }
 }
 
-void Log::SetEcho(bool on) { State().echo = on; }
+void Log::SetEcho(bool on) {
+    State().echo = on;
+}
 
 LogCapture::LogCapture() {
     sink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
@@ -64,7 +69,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sink_);
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (const auto& line : lines_)

@@ -18,7 +18,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Message(std::string_view text) { Write(LogLevel::Message, text); }
@@ -35,7 +35,7 @@ public:
 
 // Collects every line written while it lives; used by tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -45,7 +45,7 @@ public:
     bool Contains(LogLevel level, std::string_view text) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     int sink_;
     std::vector<LogLine> lines_;
 };

@@ -4,8 +4,8 @@
 // StepMask in reflect.h), so a collider never sits in the per-frame list.
 #include <cstdint>
 
-#include "platform/core/refs.h"
 #include "platform/base/slab.h"
+#include "platform/core/refs.h"
 
 namespace eng {
 

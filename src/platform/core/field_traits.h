@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/curve.h"
-#include "platform/core/refs.h"
 #include "platform/base/types.h"
+#include "platform/core/refs.h"
 
 namespace eng {
 
@@ -179,7 +179,8 @@ struct FieldTraits<E> : PlainTraits<E> {
     static const char* Expect() {
         static const std::string text = [] {
             std::string t = "one of";
-            for (const EnumValue& e : EnumNames<E>::Values()) t += std::string(t.size() > 6 ? ", " : " ") + e.name;
+            for (const EnumValue& e : EnumNames<E>::Values())
+                t += std::string(t.size() > 6 ? ", " : " ") + e.name;
             return t;
         }();
         return text.c_str();

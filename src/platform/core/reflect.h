@@ -147,8 +147,7 @@ class TypeBuilder {
     // A scene-set field: read from scene files, copied with templates, watchable.
     // The member may belong to a base class of T.
     template <class F, class C>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Field(std::string name, F C::*member) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, F C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldTraits<F>::Expect();
@@ -172,8 +171,8 @@ class TypeBuilder {
 
     // A named property: computed by a getter (and a setter, optional). Watchable, not copied.
     template <class G, class C>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(G) = nullptr) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, G (C::*getter)() const,
+                                                           void (C::*setter)(G) = nullptr) {
         using V = std::decay_t<G>;
         FieldInfo f;
         f.name = std::move(name);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/base/assert.h"
+#include "platform/base/log.h"
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
-#include "platform/base/log.h"
 #include "platform/core/world.h"
 
 namespace eng {

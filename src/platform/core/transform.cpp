@@ -5,8 +5,8 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/base/assert.h"
-#include "platform/core/entity.h"
 #include "platform/base/mathx.h"
+#include "platform/core/entity.h"
 #include "platform/core/world.h"
 
 namespace eng {

@@ -34,8 +34,8 @@
 #include "platform/base/ease.h"
 #include "platform/base/handle.h"
 #include "platform/base/mathx.h"
-#include "platform/core/refs.h"
 #include "platform/base/types.h"
+#include "platform/core/refs.h"
 
 namespace eng {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/core/camera.h"
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
+#include "platform/core/camera.h"
 #include "platform/core/routine.h"
 #include "platform/core/tween.h"
 

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/entity.h"
-#include "platform/input/input.h"
-#include "platform/core/reflect.h"
 #include "platform/base/time.h"
+#include "platform/core/entity.h"
+#include "platform/core/reflect.h"
 #include "platform/core/world_system.h"
+#include "platform/input/input.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "platform/physics/collider.h"
 
-#include "platform/physics/physics_system.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics_system.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 // Colliders and rigid bodies as components. Each keeps a handle into the world's physics
 // (physics_system.h): colliders join it while enabled and active, and a body owns the
 // colliders of its object and its children.
-#include "platform/physics/physics_types.h"
 #include "platform/core/reflect.h"
+#include "platform/physics/physics_types.h"
 
 namespace eng {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/collider.h"
 #include "platform/core/field_traits.h"
-#include "platform/physics/physics_world.h"
 #include "platform/core/world_system.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 
 namespace eng {
 

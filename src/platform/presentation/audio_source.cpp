@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/presentation/effects_log.h"
 #include "platform/core/world.h"
+#include "platform/presentation/effects_log.h"
 
 namespace eng {
 

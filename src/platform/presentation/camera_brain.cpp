@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/camera.h"
 #include "platform/base/mathx.h"
 #include "platform/base/smooth_noise.h"
+#include "platform/core/camera.h"
 #include "platform/core/world.h"
 
 namespace eng {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/core/refs.h"
-#include "platform/presentation/virtual_camera.h"
 #include "platform/core/world_system.h"
+#include "platform/presentation/virtual_camera.h"
 
 namespace eng {
 

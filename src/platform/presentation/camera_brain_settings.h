@@ -1,8 +1,8 @@
 #pragma once
 // Scene settings of the camera brain, on any object of the scene (usually the main camera):
 // when it becomes live it hands its blend and clock to the world's CameraBrain.
-#include "platform/presentation/camera_brain.h"
 #include "platform/core/reflect.h"
+#include "platform/presentation/camera_brain.h"
 
 namespace eng {
 

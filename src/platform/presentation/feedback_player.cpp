@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/presentation/camera_brain.h"
 #include "platform/base/mathx.h"
 #include "platform/core/world.h"
+#include "platform/presentation/camera_brain.h"
 
 namespace eng {
 

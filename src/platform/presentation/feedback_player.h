@@ -18,8 +18,8 @@
 //   played stop. Going inactive or disabled stops the set too.
 #include <vector>
 
-#include "platform/presentation/particle_effect.h"
 #include "platform/core/reflect.h"
+#include "platform/presentation/particle_effect.h"
 #include "platform/presentation/sound_clip.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #include "platform/presentation/sound_clip.h"
 
-#include "platform/presentation/effects_log.h"
 #include "platform/core/world.h"
+#include "platform/presentation/effects_log.h"
 
 namespace eng {
 

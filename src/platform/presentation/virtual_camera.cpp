@@ -1,9 +1,9 @@
 #include "platform/presentation/virtual_camera.h"
 
-#include "platform/presentation/camera_brain.h"
 #include "platform/base/mathx.h"
-#include "platform/presentation/virtual_camera_parts.h"
 #include "platform/core/world.h"
+#include "platform/presentation/camera_brain.h"
+#include "platform/presentation/virtual_camera_parts.h"
 
 namespace eng {
 

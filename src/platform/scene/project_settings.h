@@ -42,6 +42,7 @@ bool ResolveContentPath(const std::filesystem::path& contentDir, const std::stri
 std::string JsonReason(const std::string& what);
 
 // "file: line L, column C: reason" for a JSON syntax error at a byte offset of text.
-std::string JsonSyntaxError(const std::string& file, const std::string& text, size_t byte, const std::string& what);
+std::string JsonSyntaxError(const std::string& file, const std::string& text, size_t byte,
+                            const std::string& what);
 
 }  // namespace eng

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/scene/project_settings.h"
 #include "platform/core/refs.h"
+#include "platform/scene/project_settings.h"
 
 namespace eng {
 
@@ -16,16 +16,17 @@ class World;
 class TypeRegistry;
 
 class SceneLoader {
-public:
+  public:
     explicit SceneLoader(ProjectSettings settings);
 
     // A build-listed scene by name. Unknown names are an error and keep the current scene.
     bool LoadScene(World& world, const std::string& name, std::string& error);
     // A scene file by path; sceneName is what the world reports as the scene's name.
-    bool LoadFile(World& world, const std::filesystem::path& file, const std::string& sceneName, std::string& error);
-    // A scene given as text (tests, fuzzing); includes resolve against the content folder.
-    bool LoadText(World& world, const std::string& text, const std::string& displayName, const std::string& sceneName,
+    bool LoadFile(World& world, const std::filesystem::path& file, const std::string& sceneName,
                   std::string& error);
+    // A scene given as text (tests, fuzzing); includes resolve against the content folder.
+    bool LoadText(World& world, const std::string& text, const std::string& displayName,
+                  const std::string& sceneName, std::string& error);
     // Validates a file without touching any live world.
     bool Check(const std::filesystem::path& file, std::string& error);
 
@@ -35,9 +36,9 @@ public:
     // Makes the world load its scenes through this loader (World::LoadScene).
     void Attach(World& world);
 
-private:
-    bool Load(World& world, const std::string& text, const std::string& displayName, const std::string& sceneName,
-              std::string& error, bool validateOnly);
+  private:
+    bool Load(World& world, const std::string& text, const std::string& displayName,
+              const std::string& sceneName, std::string& error, bool validateOnly);
 
     ProjectSettings settings_;
     std::map<std::string, EntityRef> ids_;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/base/assert.h"
-#include "platform/ui/ui_system.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/ui_system.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 

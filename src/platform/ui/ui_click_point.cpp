@@ -1,8 +1,8 @@
 #include "platform/ui/ui_click_point.h"
 
+#include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_widget.h"
-#include "platform/core/world.h"
 
 namespace eng {
 

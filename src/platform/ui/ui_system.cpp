@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/world.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_tree.h"
-#include "platform/core/world.h"
 
 namespace eng {
 

@@ -10,9 +10,9 @@
 // invokes its onClick when it is interactable.
 #include <vector>
 
-#include "platform/ui/gui_box.h"
 #include "platform/core/refs.h"
 #include "platform/core/world_system.h"
+#include "platform/ui/gui_box.h"
 
 namespace eng {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_canvas_group.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
-#include "platform/core/world.h"
 
 namespace eng {
 

@@ -12,11 +12,13 @@ std::vector<std::string> g_steps;
 
 // Records every engine step as "name:Step".
 class Recorder : public Component {
-public:
+  public:
     std::string label;
     EntityRef other;
     int frames = 0;
-    static void Describe(TypeBuilder<Recorder>& t) { t.Field("label", &Recorder::label).Field("other", &Recorder::other); }
+    static void Describe(TypeBuilder<Recorder>& t) {
+        t.Field("label", &Recorder::label).Field("other", &Recorder::other);
+    }
     void Log(const char* step) { g_steps.push_back(label + ":" + step); }
     void OnCreate() override { Log("create"); }
     void OnEnable() override { Log("enable"); }
@@ -32,7 +34,7 @@ public:
 
 // Copies a template during its per-frame step, once.
 class Spawner : public Component {
-public:
+  public:
     EntityRef prefab;
     bool done = false;
     void OnFrame() override {
@@ -49,7 +51,7 @@ Recorder& AddRecorder(Entity& e, const std::string& label) {
 }
 
 class WorldLifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_steps.clear(); }
     World world;
 };
@@ -62,7 +64,8 @@ TEST_F(WorldLifecycle, StepsRunInFrameOrderForAnActiveObject) {
     world.StartSceneObjects({&e});
     world.Frame(0.1f);
     world.Frame(0.1f);
-    std::vector<std::string> want = {"a:create", "a:enable", "a:first", "a:frame", "a:late", "a:frame", "a:late"};
+    std::vector<std::string> want = {"a:create", "a:enable", "a:first", "a:frame",
+                                     "a:late",   "a:frame",  "a:late"};
     EXPECT_EQ(g_steps, want);
 }
 
@@ -78,7 +81,8 @@ TEST_F(WorldLifecycle, InactiveObjectRunsCreationAtFirstActivation) {
     parent.SetActive(false);
     parent.SetActive(true);
     world.Frame(0.1f);
-    std::vector<std::string> want = {"c:create", "c:enable", "c:disable", "c:enable", "c:first", "c:frame", "c:late"};
+    std::vector<std::string> want = {"c:create", "c:enable", "c:disable", "c:enable",
+                                     "c:first",  "c:frame",  "c:late"};
     EXPECT_EQ(g_steps, want) << "creation runs once; enable and disable every time";
 }
 
@@ -88,7 +92,8 @@ TEST_F(WorldLifecycle, CopyMadeDuringAFrameStartsNextFrame) {
     Entity& spawner = world.Create("s");
     spawner.Add<Spawner>().prefab = &tmpl;
     world.Frame(0.1f);
-    EXPECT_EQ(g_steps, (std::vector<std::string>{"t:create", "t:enable"})) << "no per-frame step in the frame of the copy";
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"t:create", "t:enable"}))
+        << "no per-frame step in the frame of the copy";
     world.Frame(0.1f);
     EXPECT_EQ(g_steps, (std::vector<std::string>{"t:create", "t:enable", "t:first", "t:frame", "t:late"}));
     Entity* copy = world.FindByName("T");

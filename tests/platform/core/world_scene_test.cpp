@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "platform/base/log.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 
 namespace eng {
 namespace {
@@ -13,18 +13,19 @@ namespace {
 int g_destroyed = 0;
 
 class Marker : public Component {
-public:
+  public:
     void OnDestroy() override { ++g_destroyed; }
 };
 
 class WorldSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Types().Register<Marker>();
         g_destroyed = 0;
         dir_ = std::filesystem::temp_directory_path() / ("squadrun-scenes-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "scenes");
-        std::ofstream(dir_ / "scenes/a.json") << R"({"objects": [{"name": "InA", "components": [{"type": "Marker"}]}]})";
+        std::ofstream(dir_ / "scenes/a.json")
+            << R"({"objects": [{"name": "InA", "components": [{"type": "Marker"}]}]})";
         std::ofstream(dir_ / "scenes/b.json") << R"({"objects": [{"name": "InB"}]})";
         std::ofstream(dir_ / "scenes/broken.json") << R"({"objects": [{"name": 5}]})";
         settings_.contentDir = dir_;
@@ -68,13 +69,15 @@ TEST_F(WorldSceneTest, UnknownOrBrokenSceneKeepsTheCurrentOne) {
     EXPECT_FALSE(world_.LoadScene("Level 9"));
     world_.Frame(0.1);
     EXPECT_EQ(world_.sceneName(), "A");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene 'Level 9' is not in the build list; the current scene stays."));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Scene 'Level 9' is not in the build list; the current scene stays."));
     EXPECT_TRUE(world_.LoadScene("Broken"));
     world_.Frame(0.1);
     EXPECT_EQ(world_.sceneName(), "A");
     EXPECT_NE(world_.FindByName("InA"), nullptr);
     ASSERT_FALSE(log.Lines().empty());
-    EXPECT_EQ(log.Lines().back().text, "scenes/broken.json: /objects/0/name: expected a string, got an integer");
+    EXPECT_EQ(log.Lines().back().text,
+              "scenes/broken.json: /objects/0/name: expected a string, got an integer");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "platform/persist/analytics.h"
 
-#include "platform/persist/default_save.h"
 #include "platform/base/log.h"
+#include "platform/persist/default_save.h"
 #include "save_temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
-#include "platform/core/world.h"
 
 namespace eng {
 namespace {

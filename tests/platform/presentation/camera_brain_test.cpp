@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "platform/core/camera.h"
 #include "platform/base/mathx.h"
-#include "platform/presentation/virtual_camera_parts.h"
+#include "platform/core/camera.h"
 #include "platform/core/world.h"
+#include "platform/presentation/virtual_camera_parts.h"
 
 namespace eng {
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "platform/core/camera.h"
+#include "platform/core/world.h"
 #include "platform/presentation/camera_brain.h"
 #include "platform/presentation/effects_log.h"
 #include "platform/presentation/virtual_camera.h"
-#include "platform/core/world.h"
 
 namespace eng {
 namespace {

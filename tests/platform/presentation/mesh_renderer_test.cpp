@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/world.h"
 #include "platform/engine_types.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/core/world.h"
 
 namespace eng {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/world.h"
 #include "platform/presentation/audio_source.h"
 #include "platform/presentation/effects_log.h"
-#include "platform/core/world.h"
 
 namespace eng {
 namespace {

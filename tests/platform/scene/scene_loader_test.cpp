@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scene/scene_event.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_event.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct PoolEntry {
 };
 
 class Probe : public Component {
-public:
+  public:
     int count = 3;
     float speed = 1.5f;
     std::string label = "x";
@@ -60,12 +60,13 @@ public:
 };
 
 class SceneLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Types().Register<Probe>();
         dir_ = std::filesystem::temp_directory_path() / ("squadrun-loader-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "templates");
-        Write("templates/bits.json", R"({"templates": {"Bit": {"name": "Bit", "components": [{"type": "Probe", "count": 7}]}}})");
+        Write("templates/bits.json",
+              R"({"templates": {"Bit": {"name": "Bit", "components": [{"type": "Probe", "count": 7}]}}})");
         settings_.contentDir = dir_;
         settings_.layers[0] = "Default";
         settings_.layers[8] = "Ground";
@@ -149,14 +150,17 @@ TEST_F(SceneLoaderTest, FaultsNameFilePathAndReason) {
         {R"({"objects": [{"id": "x"}, {"id": "x"}]})", "scenes/bad.json: /objects/1/id: duplicate id 'x'"},
         {R"({"objects": [{"layer": "Lava"}]})", "scenes/bad.json: /objects/0/layer: unknown layer \"Lava\""},
         {R"({"objects": [{"tag": "Boss"}]})", "scenes/bad.json: /objects/0/tag: unknown tag 'Boss'"},
-        {R"({"objects": [{"template": "Missing"}]})", "scenes/bad.json: /objects/0/template: unknown template 'Missing'"},
+        {R"({"objects": [{"template": "Missing"}]})",
+         "scenes/bad.json: /objects/0/template: unknown template 'Missing'"},
         {R"({"objects": [{"colour": 1}]})", "scenes/bad.json: /objects/0/colour: unknown entry 'colour'"},
         {R"({"objects": [{"components": [{"type": "Probe", "mask": ["Lava"]}]}]})",
          "scenes/bad.json: /objects/0/components/0/mask/0: unknown layer 'Lava'"},
         {R"({"templates": {"Loop": {"children": [{"template": "Loop"}]}}})",
          "scenes/bad.json: /templates/Loop/children/0/template: template 'Loop' contains itself"},
-        {R"({"include": ["../outside.json"]})", "scenes/bad.json: /include/0: path '../outside.json' leaves the content folder"},
-        {R"({"include": ["templates/none.json"]})", "scenes/bad.json: /include/0: cannot read template file 'templates/none.json'"},
+        {R"({"include": ["../outside.json"]})",
+         "scenes/bad.json: /include/0: path '../outside.json' leaves the content folder"},
+        {R"({"include": ["templates/none.json"]})",
+         "scenes/bad.json: /include/0: cannot read template file 'templates/none.json'"},
         {R"({"templates": {"Bit": {}}, "include": ["templates/bits.json"]})",
          "scenes/bad.json: /templates/Bit: duplicate template 'Bit' (also in templates/bits.json)"},
         {R"({"objects": [{"id": "t", "components": [{"type": "Probe", "onHit": [{"target": {"ref": "t"}, "call": "Probe.Fly"}]}]}]})",

@@ -3,6 +3,7 @@
 // way a frame runner does.
 #include <string>
 
+#include "platform/core/world.h"
 #include "platform/engine_types.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text_label.h"
-#include "platform/core/world.h"
 
 namespace eng::uitest {
 
