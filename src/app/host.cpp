@@ -23,6 +23,14 @@ void RegisterAllTypes() {
 
 fs::path DefaultContentDir() {
     if (const char* env = std::getenv("SQUADRUN_CONTENT"); env && *env) return env;
+    // An installed or moved game carries its content beside it: <prefix>/bin/squadrun finds
+    // <prefix>/share/squadrun/content. The source tree's folder serves the build folders.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "squadrun" / "content";
+        if (fs::is_regular_file(installed / "project.json", ec)) return installed;
+    }
     return SQUADRUN_CONTENT_DIR;
 }
 

@@ -52,7 +52,8 @@ class Host {
 // Registers the engine's and the game's component types (once per process).
 void RegisterAllTypes();
 
-// The default content folder: $SQUADRUN_CONTENT, else the one the build was made from.
+// The content folder: $SQUADRUN_CONTENT, else the installed one beside the executable
+// (../share/squadrun/content), else the one the build was made from.
 std::filesystem::path DefaultContentDir();
 
 }  // namespace app
