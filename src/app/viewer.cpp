@@ -214,7 +214,43 @@ struct FrameRate {
     }
 };
 
-int RunInteractive(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+// Everything an interactive run keeps from one frame to the next.
+struct ViewerLoop::State {
+    State(const WindowOptions& options, std::ostream& o, std::ostream& e) : opts(options), out(o), err(e) {}
+    using Clock = std::chrono::steady_clock;
+
+    WindowOptions opts;
+    std::ostream& out;
+    std::ostream& err;
+    InputScript script;
+    ViewerWindow window;
+    ViewerAudio audio;
+    Host host;
+    uint64_t frame = 0;
+    std::optional<LogLines> logs;
+    Painter painter;
+    Clock::time_point start, last;
+    FrameRate rate;
+    double dt = 1.0 / 60;
+    int status = 0;
+    bool started = false;
+};
+
+ViewerLoop::ViewerLoop(const WindowOptions& options, std::ostream& out, std::ostream& err)
+    : s_(std::make_unique<State>(options, out, err)) {}
+
+ViewerLoop::~ViewerLoop() = default;
+
+bool ViewerLoop::Start() {
+    State& s = *s_;
+    const WindowOptions& o = s.opts;
+    auto fail = [&s](int status, const std::string& error) {
+        s.err << "error: " << error << "\n";
+        s.status = status;
+        return false;
+    };
     bool landscape = o.mode == WindowMode::Sandbox;
     WindowSetup setup;
     setup.title = landscape ? "squadrun - sandbox" : "squadrun";
@@ -222,91 +258,102 @@ int RunInteractive(const WindowOptions& o, std::ostream& out, std::ostream& err)
     setup.height = o.height ? o.height : landscape ? 540 : 960;
     setup.vsync = !o.measure;  // measuring shows what the machine can do, not the display's rate
     setup.audio = !o.mute;
-    InputScript script;
-    if (!LoadScript(o.input, script, err)) return 2;
-    ViewerWindow window;
+    if (!LoadScript(o.input, s.script, s.err)) {
+        s.status = 2;
+        return false;
+    }
     std::string error;
-    if (!window.Open(setup, error)) {
-        err << "error: " << error << "\n";
-        return 1;
-    }
-    ViewerAudio audio;
-    if (!o.mute && !audio.Open(error)) out << "(" << error << ")\n";
+    if (!s.window.Open(setup, error)) return fail(1, error);
+    if (!o.mute && !s.audio.Open(error)) s.out << "(" << error << ")\n";
 
-    Host host;
-    if (!host.Init(HostFor(o, window.drawableSize()), error) || (o.level && !StoreLevel(*o.level, error))) {
-        err << "error: " << error << "\n";
-        return 2;
-    }
-    eng::World& world = host.world();
-    std::string scene = o.scene.empty() ? host.settings().startScene : o.scene;
-    if (scene.empty()) {
-        err << "error: the project settings name no start scene\n";
-        return 2;
-    }
-    uint64_t frame = 0;
-    LogLines logs(out, world, frame);
-    if (!host.StartScene(scene, error)) {
-        err << "error: " << error << "\n";
-        return 2;
-    }
-    Painter painter;
-    if (!painter.Init(window, error)) {
-        err << "error: " << error << "\n";
-        return 1;
-    }
-    out << "Playing '" << world.sceneName()
-        << "' in a window: mouse press and drag act as touch; F1 shows the "
-        << "inspector.\n";
+    if (!s.host.Init(HostFor(o, s.window.drawableSize()), error) || (o.level && !StoreLevel(*o.level, error)))
+        return fail(2, error);
+    eng::World& world = s.host.world();
+    std::string scene = o.scene.empty() ? s.host.settings().startScene : o.scene;
+    if (scene.empty()) return fail(2, "the project settings name no start scene");
+    s.logs.emplace(s.out, world, s.frame);
+    if (!s.host.StartScene(scene, error)) return fail(2, error);
+    if (!s.painter.Init(s.window, error)) return fail(1, error);
+    s.out << "Playing '" << world.sceneName()
+          << "' in a window: mouse press and drag act as touch; F1 shows the "
+          << "inspector.\n";
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
-    FrameRate rate;
-    double dt = host.frameTime();
+    s.start = s.last = State::Clock::now();
+    s.dt = s.host.frameTime();
+    s.started = true;
+    return true;
+}
+
+bool ViewerLoop::Frame() {
+    State& s = *s_;
+    if (!s.started) return false;
+    eng::World& world = s.host.world();
+    ViewerWindow& window = s.window;
+    Painter& painter = s.painter;
     bool running = true;
-    while (running) {
-        ++frame;
-        world.input().BeginFrame();
-        PointerMapping mapping{window.windowSize(), window.drawableSize()};
-        bool pointerFree = !(painter.showInspector && ImGui::GetIO().WantCaptureMouse);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            ImGui_ImplSDL2_ProcessEvent(&e);
-            if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-                if (e.key.keysym.sym == SDLK_F1) painter.showInspector = !painter.showInspector;
-                if (e.key.keysym.sym == SDLK_F2)
-                    painter.sceneOptions.triggerVolumes = !painter.sceneOptions.triggerVolumes;
-                if (e.key.keysym.sym == SDLK_F3)
-                    painter.sceneOptions.debugShapes = !painter.sceneOptions.debugShapes;
-            }
-            bool typing = painter.showInspector && ImGui::GetIO().WantCaptureKeyboard;
-            if (typing && e.type == SDL_KEYDOWN) continue;  // releases still reach the game
-            FeedEvent(e, world.input(), mapping, pointerFree);
+    ++s.frame;
+    world.input().BeginFrame();
+    PointerMapping mapping{window.windowSize(), window.drawableSize()};
+    bool pointerFree = !(painter.showInspector && ImGui::GetIO().WantCaptureMouse);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_F1) painter.showInspector = !painter.showInspector;
+            if (e.key.keysym.sym == SDLK_F2)
+                painter.sceneOptions.triggerVolumes = !painter.sceneOptions.triggerVolumes;
+            if (e.key.keysym.sym == SDLK_F3)
+                painter.sceneOptions.debugShapes = !painter.sceneOptions.debugShapes;
         }
-        if (!script.Apply(frame, world, host.loader().ids(), error)) {
-            err << "error: " << error << "\n";
-            return 2;
-        }
-        world.SetScreenSize(window.drawableSize());
-        world.Frame(dt);
-        audio.Poll();
-        double clock = std::chrono::duration<double>(Clock::now() - start).count();
-        painter.Frame(world, float(dt), clock,
-                      rate.seconds.empty() ? 0 : 1 / std::max(rate.seconds.back(), 1e-6));
-        window.Swap();
-
-        Clock::time_point now = Clock::now();
-        double real = std::chrono::duration<double>(now - last).count();
-        last = now;
-        rate.seconds.push_back(real);
-        dt = std::clamp(real, 1e-4, kMaxFrameTime);
-        if (world.quitRequested()) running = false;
-        if (o.seconds && clock >= *o.seconds) running = false;
+        bool typing = painter.showInspector && ImGui::GetIO().WantCaptureKeyboard;
+        if (typing && e.type == SDL_KEYDOWN) continue;  // releases still reach the game
+        FeedEvent(e, world.input(), mapping, pointerFree);
     }
-    if (o.measure) rate.Report(out, window.drawableSize(), painter.stats());
-    return 0;
+    std::string error;
+    if (!s.script.Apply(s.frame, world, s.host.loader().ids(), error)) {
+        s.err << "error: " << error << "\n";
+        s.status = 2;
+        s.started = false;
+        return false;
+    }
+    world.SetScreenSize(window.drawableSize());
+    world.Frame(s.dt);
+    s.audio.Poll();
+    double clock = std::chrono::duration<double>(State::Clock::now() - s.start).count();
+    painter.Frame(world, float(s.dt), clock,
+                  s.rate.seconds.empty() ? 0 : 1 / std::max(s.rate.seconds.back(), 1e-6));
+    window.Swap();
+
+    State::Clock::time_point now = State::Clock::now();
+    double real = std::chrono::duration<double>(now - s.last).count();
+    s.last = now;
+    s.rate.seconds.push_back(real);
+    s.dt = std::clamp(real, 1e-4, kMaxFrameTime);
+    if (world.quitRequested()) running = false;
+    if (s.opts.seconds && clock >= *s.opts.seconds) running = false;
+    return running;
+}
+
+int ViewerLoop::End() {
+    State& s = *s_;
+    if (s.started && s.opts.measure) s.rate.Report(s.out, s.window.drawableSize(), s.painter.stats());
+    s.started = false;
+    return s.status;
+}
+
+eng::World* ViewerLoop::world() {
+    return s_->started ? &s_->host.world() : nullptr;
+}
+
+namespace {
+
+int RunInteractive(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+    ViewerLoop loop(o, out, err);
+    if (loop.Start())
+        while (loop.Frame()) {
+        }
+    return loop.End();
 }
 
 }  // namespace
