@@ -96,7 +96,7 @@ class GameManager : public eng::Component {
     // Looks up the strike launchers of the scene.
     void FindLaunchers();
     void CheckVictory();
-    // While a touch-aimed strike is armed: the first held touch disarms, aims and launches it.
+    // While a touch-aimed strike is armed: the first held touch (or press) disarms, aims and launches it.
     void AimedStrikeStep();
     // Shows or hides the aiming hint on the heads-up display's meter.
     void SetMeterHint(SuperPowerState state, bool active);
@@ -104,6 +104,7 @@ class GameManager : public eng::Component {
     void LaunchMissileAt(eng::Vec3 target);
 
     bool isInSuperPower = false;
+    uint64_t armedFrame = 0;       // the frame in which the touch-aimed strike was armed
     eng::Ref<Player_Base> leader;  // never written nor read
     GunType tempPlayerGun = GunType::Pistol;
     bool winReported = false;  // a run reports its win to analytics once

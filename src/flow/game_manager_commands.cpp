@@ -102,6 +102,7 @@ void GameManager::ActiveWeightDropSuperPower() {
     SetTimescale(0.025f, 1);
     SetMeterHint(SuperPowerState::WeightDrop, true);
     isInSuperPower = true;
+    armedFrame = world().time().frameCount;
 }
 
 void GameManager::DeactiveWeightDropSuperPower() {
@@ -119,6 +120,7 @@ void GameManager::ActiveMissileSuperPower() {
     SetTimescale(0.025f, 1);
     SetMeterHint(SuperPowerState::Missile, true);
     isInSuperPower = true;
+    armedFrame = world().time().frameCount;
 }
 
 void GameManager::DeactiveMissileSuperPower() {
@@ -149,7 +151,12 @@ void GameManager::DeactiveTimberDropSuperPower() {
 }
 
 void GameManager::AimedStrikeStep() {
-    if (!isInSuperPower || !world().input().ButtonHeld(0)) return;
+    if (!isInSuperPower) return;
+    // A quick click can go down and up between two frames: its press counts as a touch too, unless
+    // it is the click on the meter button that armed the strike in this very frame.
+    const eng::Input& input = world().input();
+    const bool freshPress = input.ButtonPressed(0) && world().time().frameCount != armedFrame;
+    if (!input.ButtonHeld(0) && !freshPress) return;
     // Disarming first clears the armed flag, so a touch held over several frames fires once.
     const SuperPowerState strike = currentSuperPower;
     if (strike == SuperPowerState::Missile)
