@@ -1,14 +1,22 @@
 #pragma once
-// `squadrun balance --levels A-B --runs N --jobs J [--json FILE]`: many autopilot runs of each
-// level with different seeds, J at a time in separate processes (each with a save file of its
-// own), with a progress bar; then a table per level and the same as JSON.
+// `squadrun balance --levels A-B --runs N --jobs J [--json FILE] [--shard K/N]`: many autopilot
+// runs of each level with different seeds, J at a time in separate processes (each with a save
+// file of its own), with a progress bar; then a table per level and the same as JSON. With a
+// shard, only that share of the runs, written as a part for `balance merge`.
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/balance_run.h"
+
 namespace app {
+
+// The most runs at once.
+constexpr int kMaxBalanceJobs = 1024;
+// The longest game time a run may take, in seconds.
+constexpr double kMaxBalanceSeconds = 86400;
 
 struct BalanceOptions {
     int firstLevel = 1, lastLevel = 5;
@@ -16,20 +24,10 @@ struct BalanceOptions {
     int jobs = 2;
     std::optional<std::filesystem::path> json;
     std::filesystem::path content;
-    std::filesystem::path executable;  // the squadrun to run; default: this process's own
-    double maxSeconds = 240;           // game seconds before a run counts as lost by time
-};
-
-// One run as a child reports it.
-struct BalanceRun {
-    int level = 0;
-    uint64_t seed = 0;
-    bool ok = false;  // the child ran and reported
-    bool won = false;
-    double seconds = 0;
-    int peakSquad = 0;
-    int kills = 0;
-    std::string lostBy;
+    std::filesystem::path executable;   // the squadrun to run; default: this process's own
+    double maxSeconds = 240;            // game seconds before a run counts as lost by time
+    std::optional<BalanceShard> shard;  // only this share of the runs, written to json as a part
+    bool terminal = false;              // draw the progress bar (else a plain line now and then)
 };
 
 struct LevelSummary {
@@ -42,11 +40,17 @@ struct LevelSummary {
 
 // "3" or "1-5" into a range; false with a message.
 bool ParseLevelRange(const std::string& text, int& first, int& last, std::string& error);
+// The number of levels the content's build list holds ("Level 1", "Level 2", ... in a row).
+bool CountLevels(const std::filesystem::path& content, int& count, std::string& error);
 std::vector<LevelSummary> Summarise(const std::vector<BalanceRun>& runs);
-// The table as printed, and the JSON document written.
+// The table as printed, and the JSON document written (with the failed runs' errors).
 std::string FormatTable(const std::vector<LevelSummary>& levels);
-std::string FormatJson(const std::vector<LevelSummary>& levels);
+std::string FormatJson(const std::vector<LevelSummary>& levels, const std::vector<BalanceRun>& runs = {});
+// One line per failed run (a few, then how many more) with what went wrong.
+void ReportFailures(const std::vector<BalanceRun>& runs, std::ostream& err);
 
+// Exit status 2 for bad options, 1 when the work could not be done, 128 + the signal when
+// interrupted by SIGINT or SIGTERM (the runs are stopped and nothing is left behind).
 int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -1,11 +1,14 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "app/balance_command.h"
+#include "app/balance_shards.h"
 #include "app/check_command.h"
 #include "app/host.h"
 #include "app/play_command.h"
@@ -89,13 +92,23 @@ int Main(int argc, char** argv) {
     CLI::App* balanceCmd =
         cli.add_subcommand("balance", "many autopilot runs per level, in parallel, as a table");
     balanceCmd->add_option("--levels", balanceLevels, "the levels, N or A-B (default 1-5)");
-    balanceCmd->add_option("--runs", balance.runs, "runs per level (default 20)")->check(CLI::PositiveNumber);
-    balanceCmd->add_option("--jobs", balance.jobs, "runs at once (default 2)")->check(CLI::PositiveNumber);
+    // balance checks its own numbers, with messages that give the ranges plainly.
+    balanceCmd->add_option("--runs", balance.runs, "runs per level (default 20)");
+    balanceCmd->add_option("--jobs", balance.jobs, "runs at once (default 2)");
     auto* balanceJsonOpt =
         balanceCmd->add_option("--json", balanceJson, "also write the table as JSON to FILE");
-    balanceCmd->add_option("--max-seconds", balance.maxSeconds, "game seconds before a run is lost by time")
-        ->check(CLI::PositiveNumber);
+    balanceCmd->add_option("--max-seconds", balance.maxSeconds, "game seconds before a run is lost by time");
     balanceCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    std::string balanceShard;
+    auto* balanceShardOpt = balanceCmd->add_option("--shard", balanceShard,
+                                                   "only the K-th of N shares of the runs, as a part (K/N)");
+    MergeOptions merge;
+    std::vector<std::string> mergeParts;
+    std::string mergeJson;
+    CLI::App* mergeCmd = balanceCmd->add_subcommand(
+        "merge", "the table of the parts that balance --shard wrote, as one balance");
+    mergeCmd->add_option("parts", mergeParts, "the part files")->required();
+    auto* mergeJsonOpt = mergeCmd->add_option("--json", mergeJson, "also write the table as JSON to FILE");
     std::string playSize;
     playCmd->add_flag("--mute", play.mute, "play no sound");
     playCmd->add_flag("--measure", play.measure, "report the window's frame rate at the end");
@@ -196,8 +209,21 @@ int Main(int argc, char** argv) {
         ReadSize(shotSize, shot.width, shot.height);
         return RunWindow(shot, std::cout, std::cerr);
     }
+    if (*mergeCmd) {
+        merge.parts.assign(mergeParts.begin(), mergeParts.end());
+        if (*mergeJsonOpt) merge.json = mergeJson;
+        return RunBalanceMerge(merge, std::cout, std::cerr);
+    }
     if (*balanceCmd) {
         std::string error;
+        if (*balanceShardOpt) {
+            balance.shard.emplace();
+            if (!ParseShard(balanceShard, *balance.shard, error)) {
+                std::cerr << "error: " << error << "\n";
+                return 2;
+            }
+        }
+        balance.terminal = ::isatty(STDERR_FILENO);
         if (!ParseLevelRange(balanceLevels, balance.firstLevel, balance.lastLevel, error)) {
             std::cerr << "error: " << error << "\n";
             return 2;
