@@ -15,6 +15,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     if (!(dt > 0)) return;
     const bool dynamics = world->HasDynamics();
     if (dynamics) world->Prepare(dt);
+    dispatcher->triggerOverlaps.clear();
     world->Detect(dt);
     GatherContacts();
     if (dynamics) {
@@ -62,6 +63,10 @@ void PhysicsWorld::Impl::FilterCompoundPoints(btPersistentManifold* m) {
     }
 }
 
+namespace {
+physics::PairContact MakePair(const ColliderRec& c0, const ColliderRec& c1, bool trigger);
+}  // namespace
+
 void PhysicsWorld::Impl::GatherContacts() {
     tracker.Begin();
     solverContacts.resize(0);
@@ -80,6 +85,10 @@ void PhysicsWorld::Impl::GatherContacts() {
         // along for as long as one shape slides straight through the other, and report
         // overlap after they have parted.
         if (either & physics::kTriggerBit) m->clearManifold();
+    }
+    for (const auto& [o0, o1] : dispatcher->triggerOverlaps) {
+        tracker.Add(MakePair(*static_cast<const ColliderRec*>(o0->getUserPointer()),
+                             *static_cast<const ColliderRec*>(o1->getUserPointer()), true));
     }
 }
 

@@ -176,11 +176,29 @@ void PhysicsWorld::Impl::PlaceOwn(ColliderRec& c) {
         c.object.forceActivationState(ISLAND_SLEEPING);  // Bullet leaves its bounds alone
         world->addCollisionObject(&c.object, static_cast<int>(group), static_cast<int>(mask));
         c.inWorld = true;
+        if (!c.enabled) Park(c);
         return;
     }
     // Touching the bounds puts it back among the moving proxies, so the broadphase looks
     // for its pairs again under the new filter words.
-    RefreshBounds(c);
+    if (c.enabled) {
+        RefreshBounds(c);
+    } else {
+        Park(c);
+    }
+}
+
+// Pooled objects spend most of their time switched off. Left where they were, their bounds
+// would keep crowding the broadphase's tree there and every pass over it would visit them;
+// taking them out of Bullet costs a search of every pair each time. So they wait far off,
+// each at a spot of its own, where the tree never finds them near anything.
+void PhysicsWorld::Impl::Park(ColliderRec& c) {
+    constexpr btScalar kFar = 1e6f, kSpacing = 4;
+    const uint32_t i = c.id.slot.index;
+    const btVector3 at(kFar + kSpacing * static_cast<btScalar>(i % 1024), kFar,
+                       kFar + kSpacing * static_cast<btScalar>(i / 1024));
+    world->getBroadphase()->setAabb(c.object.getBroadphaseHandle(), at, at + btVector3(1, 1, 1),
+                                    dispatcher.get());
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderRec& c) {

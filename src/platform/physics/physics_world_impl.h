@@ -4,7 +4,7 @@
 // Where a collider's shape lives in Bullet:
 //  - Own: its own collision object. Body-less colliders, colliders of kinematic bodies,
 //    and triggers of non-kinematic bodies (posed from the body after each step).
-//    Disabling parks it in place (see physics_filter.h), which costs nothing per pair.
+//    Disabling parks it far off (see Park), which costs nothing per pair.
 //  - BodySingle: the only enabled solid collider of a non-kinematic body is that body's
 //    own shape; the body's Bullet frame is the collider's centre.
 //  - BodyChild: one part of the compound shape of a non-kinematic body with several.
@@ -158,6 +158,8 @@ struct PhysicsWorld::Impl final : physics::PairJudge {
     // Puts an Own collider's object in the world (or updates its filter) at its pose.
     void PlaceOwn(ColliderRec& c);
     void Unplace(ColliderRec& c);
+    // Moves a disabled collider's bounds out of the way (they come back when it is enabled).
+    void Park(ColliderRec& c);
     // Moves an Own collider's object to where its body (at `bodyFrame`) puts it.
     void UpdateOwnTransform(ColliderRec& c, const btTransform& bodyFrame);
     void RefreshBounds(ColliderRec& c);
