@@ -74,10 +74,13 @@
 #include "track/upgrade_gate.h"
 #include "ui/animation_controller.h"
 #include "ui/hud_page.h"
+#include "ui/level_progress.h"
 #include "ui/loading_page.h"
 #include "ui/lose_page.h"
 #include "ui/menu_page.h"
 #include "ui/pause_page.h"
+#include "ui/run_record.h"
+#include "ui/run_summary.h"
 #include "ui/ui_manager.h"
 #include "ui/win_page.h"
 #include "weapons/bazooka_bullet.h"
@@ -162,10 +165,13 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     // ui
     registry.Register<AnimationController>();
     registry.Register<HUDPage>();
+    registry.Register<LevelProgress>();
     registry.Register<LoadingPage>();
     registry.Register<LosePage>();
     registry.Register<MenuPage>();
     registry.Register<PausePage>();
+    registry.Register<RunRecord>();
+    registry.Register<RunSummary>();
     registry.Register<KT::UI::UI_Manager>();
     registry.Register<WinPage>();
     // weapons

@@ -1,0 +1,32 @@
+#include "ui/run_summary.h"
+
+#include <cmath>
+#include <string>
+
+#include "ui/run_record.h"
+
+void RunSummary::Describe(eng::TypeBuilder<RunSummary>& t) {
+    t.Base<KT::UI::KT_UIElements>()
+        .Field("timeText", &RunSummary::timeText)
+        .Field("killsText", &RunSummary::killsText)
+        .Field("squadText", &RunSummary::squadText)
+        .Field("levelText", &RunSummary::levelText);
+}
+
+std::string MinutesAndSeconds(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    long whole = std::lround(std::floor(seconds));
+    std::string s = std::to_string(whole % 60);
+    return std::to_string(whole / 60) + ":" + (s.size() < 2 ? "0" : "") + s;
+}
+
+void RunSummary::SetValues() {
+    const RunRecord* run = RunRecord::instance.Get();
+    auto set = [](const eng::Ref<eng::TextLabel>& label, const std::string& text) {
+        if (eng::TextLabel* l = label.Get()) l->text = text;
+    };
+    set(timeText, "TIME " + MinutesAndSeconds(run ? run->Seconds() : 0));
+    set(killsText, "KILLS " + std::to_string(run ? run->Kills() : 0));
+    set(squadText, "LARGEST SQUAD " + std::to_string(run ? run->LargestSquad() : 0));
+    set(levelText, "LEVEL " + std::to_string(run ? run->Level() : 0));
+}
