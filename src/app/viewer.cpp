@@ -20,8 +20,10 @@
 #include "app/viewer_gl.h"
 #include "app/viewer_input.h"
 #include "app/viewer_inspector.h"
+#include "app/viewer_layout.h"
 #include "app/viewer_png.h"
 #include "app/viewer_scene_renderer.h"
+#include "app/viewer_shake.h"
 #include "app/viewer_ui_painter.h"
 #include "app/viewer_window.h"
 #include "platform/base/log.h"
@@ -84,11 +86,28 @@ class Painter {
     }
     void Frame(eng::World& world, float realDt, double clock, double fps) {
         eng::Vec2 drawable = window_->drawableSize();
+        GameViewport view = ViewportFor(world, drawable);
+        // Bars around a game that keeps its shape; the scene clears only its own rectangle.
         glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
-        scene_.Draw(world, drawable, sceneOptions);
+        glClearColor(0.02f, 0.02f, 0.03f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glViewport(GLint(view.origin.x), GLint(view.origin.y), GLsizei(view.size.x), GLsizei(view.size.y));
+        glScissor(GLint(view.origin.x), GLint(view.origin.y), GLsizei(view.size.x), GLsizei(view.size.y));
+        glEnable(GL_SCISSOR_TEST);
+        shake_.Update(world);
+        sceneOptions.shakeOffset = shake_.Offset();
+        sceneOptions.shakeDegrees = shake_.Degrees();
+        scene_.Draw(world, view.size, sceneOptions);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         window_->BeginImGui(realDt);
         eng::Vec2 display(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
-        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), drawable, display, clock);
+        eng::Vec2 perPixel = display / glm::max(drawable, eng::Vec2(1));
+        UiArea area;
+        area.screen = view.size;
+        area.display = view.size * perPixel;
+        area.topLeft = eng::Vec2(view.origin.x, drawable.y - view.origin.y - view.size.y) * perPixel;
+        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), area, clock, fps);
         if (showInspector) {
             inspector_.Draw(world, fps);
             ImGui::SetNextWindowPos(ImVec2(display.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));
@@ -110,6 +129,7 @@ class Painter {
   private:
     ViewerWindow* window_ = nullptr;
     SceneRenderer scene_;
+    ViewShake shake_;
     UiPainter ui_;
     Inspector inspector_;
 };
@@ -173,6 +193,7 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
         if (pilot) pilot->Drive(world);  // after the script, as the run harness does
+        world.SetScreenSize(ViewportFor(world, screen).size);
         host.Step();
         if (world.quitRequested()) break;
     }
@@ -264,17 +285,24 @@ bool ViewerLoop::Start() {
     }
     std::string error;
     if (!s.window.Open(setup, error)) return fail(1, error);
-    if (!o.mute && !s.audio.Open(error)) s.out << "(" << error << ")\n";
+    if (!o.mute) {
+        bool opened = false;
+        if (s.window.audio()) {
+            QuietStderr quiet;  // the sound library's own lines about missing devices
+            opened = s.audio.Open(error);
+        }
+        if (!opened) s.err << "(no sound: " << (s.window.audio() ? error : "no sound device") << ")\n";
+    }
 
     if (!s.host.Init(HostFor(o, s.window.drawableSize()), error) || (o.level && !StoreLevel(*o.level, error)))
         return fail(2, error);
     eng::World& world = s.host.world();
     std::string scene = o.scene.empty() ? s.host.settings().startScene : o.scene;
     if (scene.empty()) return fail(2, "the project settings name no start scene");
-    s.logs.emplace(s.out, world, s.frame);
+    s.logs.emplace(s.err, world, s.frame);  // the window's logs stay off standard output
     if (!s.host.StartScene(scene, error)) return fail(2, error);
     if (!s.painter.Init(s.window, error)) return fail(1, error);
-    s.out << "Playing '" << world.sceneName()
+    s.err << "Playing '" << world.sceneName()
           << "' in a window: mouse press and drag act as touch; F1 shows the "
           << "inspector.\n";
 
@@ -293,7 +321,10 @@ bool ViewerLoop::Frame() {
     bool running = true;
     ++s.frame;
     world.input().BeginFrame();
-    PointerMapping mapping{window.windowSize(), window.drawableSize()};
+    GameViewport view = ViewportFor(world, window.drawableSize());
+    PointerMapping mapping;
+    eng::Vec2 topLeft;
+    MapPointerToView(window.windowSize(), window.drawableSize(), view, mapping, topLeft);
     bool pointerFree = !(painter.showInspector && ImGui::GetIO().WantCaptureMouse);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -308,6 +339,7 @@ bool ViewerLoop::Frame() {
         }
         bool typing = painter.showInspector && ImGui::GetIO().WantCaptureKeyboard;
         if (typing && e.type == SDL_KEYDOWN) continue;  // releases still reach the game
+        ShiftPointer(e, topLeft);                       // after ImGui, which wants the window's own positions
         FeedEvent(e, world.input(), mapping, pointerFree);
     }
     std::string error;
@@ -317,7 +349,7 @@ bool ViewerLoop::Frame() {
         s.started = false;
         return false;
     }
-    world.SetScreenSize(window.drawableSize());
+    world.SetScreenSize(view.size);
     world.Frame(s.dt);
     s.audio.Poll();
     double clock = std::chrono::duration<double>(State::Clock::now() - s.start).count();

@@ -25,7 +25,7 @@ bool ViewerAudio::Open(std::string& error) {
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        error = std::string("no sound: ") + SDL_GetError();
+        error = SDL_GetError();
         return false;
     }
     rate_ = have.freq;

@@ -13,6 +13,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/presentation/animator.h"
 #include "platform/presentation/debug_draw.h"
 #include "platform/presentation/mesh_renderer.h"
@@ -408,6 +409,7 @@ void SceneRenderer::CollectEntity(const eng::Entity& e, bool drawnAbove, bool& d
             if (!r->enabled()) continue;
             Color tint = r->color;
             Mat4 world = glm::translate(PosedWorld(e, tint), r->center);
+            if (r->shape != eng::MeshShape::Plane) ShadowUnder(e, world, r->size);
             switch (r->shape) {
                 case eng::MeshShape::Box:
                     Add(kBox, glm::scale(world, r->size), tint);
@@ -440,6 +442,10 @@ void SceneRenderer::CollectEntity(const eng::Entity& e, bool drawnAbove, bool& d
             if (body && body->direction == 0) world = glm::rotate(world, 1.5707963f, Vec3(0, 0, 1));
             if (body && body->direction == 2) world = glm::rotate(world, 1.5707963f, Vec3(1, 0, 0));
             AddCapsule(world, diameter, height, tint);
+            // A soft shadow at the feet, so the figure reads as standing where it stands.
+            Mat4 feet = owner.transform().localToWorld();
+            float across = diameter * glm::length(Vec3(feet[0])) * 1.7f;
+            AddShadow(Vec3(feet[3]), across, across);
             // A head, so the figure reads as one.
             Add(kSphere,
                 glm::scale(glm::translate(world, Vec3(0, height * 0.5f + diameter * 0.3f, 0)),
@@ -491,6 +497,25 @@ void SceneRenderer::CollectEntity(const eng::Entity& e, bool drawnAbove, bool& d
         }
     }
     if (standIn) drawnHere = true;
+}
+
+void SceneRenderer::AddShadow(Vec3 ground, float acrossX, float acrossZ) {
+    Mat4 m = glm::translate(Mat4(1), ground + Vec3(0, 0.03f, 0));
+    shadows_.push_back(glm::scale(m, Vec3(acrossX, 0.01f, acrossZ)));
+}
+
+void SceneRenderer::ShadowUnder(const eng::Entity& e, const Mat4& model, Vec3 size) {
+    // Things that move (they carry a body) cast one; the track and its props stand on the ground.
+    if (groundMask_.bits == 0 || !e.GetInParents<eng::Rigidbody>() || e.layer() == groundLayer_) return;
+    // The footprint: the shape's box seen from above.
+    Vec3 half(0);
+    for (int axis = 0; axis < 3; ++axis) half += glm::abs(Vec3(model[axis]) * size[axis] * 0.5f);
+    if (half.x * half.z < 0.08f) return;  // bullets and sparks
+    Vec3 from = Vec3(model[3]);
+    eng::Hit hit;
+    eng::Ray down{from + Vec3(0, 0.05f, 0), Vec3(0, -1, 0)};
+    if (!eng::Raycast(*world_, down, 60, groundMask_, hit)) return;
+    AddShadow(hit.point, half.x * 2.2f, half.z * 2.2f);
 }
 
 void SceneRenderer::CollectBursts(const eng::World& world) {
@@ -554,13 +579,21 @@ void SceneRenderer::Collect(const eng::World& world, const SceneDrawOptions& opt
         transparent_[k].clear();
     }
     lines_.clear();
+    shadows_.clear();
     showVolumes_ = options.triggerVolumes;
+    // Ground for shadows: the physics is only asked where the ground lies below a point.
+    world_ = const_cast<eng::World*>(&world);
+    groundLayer_ = -1;
+    for (size_t i = 0; i < world.layerNames.size(); ++i)
+        if (world.layerNames[i] == "Ground") groundLayer_ = int(i);
+    groundMask_.bits = groundLayer_ >= 0 && groundLayer_ < 32 ? 1u << groundLayer_ : 0;
     for (const eng::Entity* root : world.roots()) {
         if (!root->activeInHierarchy()) continue;
         bool drawn = false;
         CollectEntity(*root, false, drawn);
     }
     CollectBursts(world);
+    for (const Mat4& m : shadows_) Add(kCylinder, m, Color{0, 0, 0, 0.38f});
     if (options.debugShapes) CollectDebug();
 }
 
@@ -595,6 +628,8 @@ void SceneRenderer::Draw(const eng::World& world, eng::Vec2 screen, const SceneD
 
     Collect(world, options);
     eng::CameraPose pose = camera->pose();
+    pose.position += pose.rotation * options.shakeOffset;
+    pose.rotation = pose.rotation * eng::QuatFromEuler(options.shakeDegrees);
     Mat4 viewProj = eng::ProjectionMatrix(camera->lens(), screen) * eng::ViewMatrix(pose, camera->lens());
 
     glEnable(GL_DEPTH_TEST);

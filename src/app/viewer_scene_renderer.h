@@ -8,6 +8,7 @@
 
 #include "app/viewer_gl.h"
 #include "platform/base/types.h"
+#include "platform/core/field_traits.h"
 
 namespace eng {
 class World;
@@ -19,6 +20,8 @@ namespace app {
 struct SceneDrawOptions {
     bool triggerVolumes = false;  // trigger colliders as see-through boxes
     bool debugShapes = false;     // the game's debug lines, spheres and boxes
+    eng::Vec3 shakeOffset{0};     // the view moved along the camera's axes (units)
+    eng::Vec3 shakeDegrees{0};    // and turned (pitch, yaw, roll)
 };
 
 // What one frame drew, for the overlay and the frame-rate report.
@@ -65,6 +68,10 @@ class SceneRenderer {
     // A capsule of that diameter and full height along local y, centred at the origin.
     void AddCapsule(const eng::Mat4& frame, float diameter, float height, eng::Color color);
     void Line(eng::Vec3 a, eng::Vec3 b, eng::Color c);
+    // A dark ellipse lying on the ground at that point.
+    void AddShadow(eng::Vec3 ground, float acrossX, float acrossZ);
+    // The shadow of a moving object's shape, on the ground below it.
+    void ShadowUnder(const eng::Entity& e, const eng::Mat4& model, eng::Vec3 size);
     void DrawBatches(bool transparent);
     void BuildMesh(Kind kind);
 
@@ -74,6 +81,10 @@ class SceneRenderer {
     GLuint instanceVbo_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::vector<Instance> opaque_[kKinds], transparent_[kKinds];
     std::vector<LineVertex> lines_;
+    std::vector<eng::Mat4> shadows_;
+    eng::World* world_ = nullptr;
+    int groundLayer_ = -1;
+    eng::LayerMask groundMask_;
     SceneDrawStats stats_;
     bool showVolumes_ = false;
 };

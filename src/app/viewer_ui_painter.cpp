@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include "enemies/titan_enemy.h"
+#include "flow/game_data.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "platform/presentation/particle_effect.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text_label.h"
 #include "platform/ui/ui_tree.h"
+#include "squad/player_base.h"
+#include "ui/hud_page.h"
 
 namespace app {
 namespace {
@@ -82,6 +86,11 @@ void UiPainter::PaintItem(const eng::UiDrawItem& item, ImDrawList& draw) {
             break;
         }
         case eng::UiDrawItem::Kind::Text:
+            if (fpsLabel_ && item.entity == fpsLabel_) {
+                // The page counts game time, which slow motion stretches; the window shows its own rate.
+                Text(draw, r, std::to_string(int(std::lround(fps_))) + " fps", item.fontSize, item.color);
+                break;
+            }
             Text(draw, r, item.text, item.fontSize, item.color);
             break;
     }
@@ -98,9 +107,10 @@ void UiPainter::PaintGlows(const eng::World& world, ImDrawList& draw, double rea
         eng::UiPlacement place;
         if (!eng::PlaceOnScreen(p->entity(), place)) continue;
         eng::Rect r = place.rect();
-        float grow = 6 * scale_.y;
+        // Close around the button, so the frames of neighbours stay apart.
+        float grow = 2 * scale_.y;
         ImVec2 a(X(r.x) - grow, Y(r.y + r.height) - grow), b(X(r.x + r.width) + grow, Y(r.y) + grow);
-        draw.AddRect(a, b, ToU32({1, 0.85f, 0.2f, pulse}), 14 * scale_.y, 0, 5 * scale_.y + 1);
+        draw.AddRect(a, b, ToU32({1, 0.85f, 0.2f, pulse}), 10 * scale_.y, 0, 3 * scale_.y + 1);
     }
 }
 
@@ -118,23 +128,102 @@ void UiPainter::PaintGuiBoxes(const eng::World& world, ImDrawList& draw) {
     }
 }
 
+void UiPainter::FindFreeBand() {
+    bandLow_ = 0;
+    bandHigh_ = screen_.y;
+    for (const eng::UiDrawItem& item : items_) {
+        const eng::Rect& r = item.rect;
+        if (r.height > screen_.y * 0.6f || item.color.a <= 0.01f) continue;  // backgrounds
+        if (r.y + r.height * 0.5f < screen_.y * 0.5f)
+            bandLow_ = std::max(bandLow_, r.y + r.height);
+        else
+            bandHigh_ = std::min(bandHigh_, r.y);
+    }
+    if (bandHigh_ - bandLow_ < screen_.y * 0.2f) {  // a page full of widgets: use the whole screen
+        bandLow_ = 0;
+        bandHigh_ = screen_.y;
+    }
+}
+
 void UiPainter::PaintWorldLabels(const eng::World& world, ImDrawList& draw) {
     const eng::Camera* camera = world.mainCamera();
     if (!camera) return;
     std::vector<eng::TextLabel*> labels;
     world.FindAll(labels);
     float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
     for (const eng::TextLabel* label : labels) {
         if (!label->enabled() || label->text.empty() || eng::UiCanvas::Of(label->entity())) continue;
         eng::Vec3 at = camera->WorldToScreenPoint(label->transform().position());
         if (at.z <= camera->nearClipPlane) continue;
+        // Out of the picture above or below, or far to a side: not in view, not shown.
+        if (at.y < 0 || at.y > screen_.y || at.x < -screen_.x * 0.5f || at.x > screen_.x * 1.5f) continue;
         // fontSize is in hundredths of a world unit for a label standing in the world.
         float pixels = label->fontSize / 100.0f * screen_.y / (2 * at.z * std::max(tanHalf, 1e-3f));
         pixels = std::clamp(pixels, 6.0f, 400.0f);
-        eng::Rect r{at.x - 2000, at.y - pixels, 4000, pixels * 2};
+        ImVec2 extent =
+            font->CalcTextSizeA(std::max(1.0f, pixels * scale_.y), FLT_MAX, 0, label->text.c_str());
+        float halfW = std::min(extent.x / scale_.x * 0.5f, screen_.x * 0.5f), halfH = pixels * 0.5f;
+        // Kept whole on the screen and between the heads-up display's top and bottom pieces.
+        float x = std::clamp(at.x, halfW + 2, std::max(halfW + 2, screen_.x - halfW - 2));
+        float y = std::clamp(at.y, bandLow_ + halfH, std::max(bandLow_ + halfH, bandHigh_ - halfH));
+        eng::Rect r{x - halfW - 1, y - pixels, halfW * 2 + 2, pixels * 2};
         eng::Color shadow{0, 0, 0, 0.6f * label->color.a};
         Text(draw, {r.x + 2, r.y - 2, r.width, r.height}, label->text, pixels, shadow);
         Text(draw, r, label->text, pixels, label->color);
+    }
+}
+
+void UiPainter::Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color) {
+    float radius = std::max(12.0f, screen_.y * 0.03f);
+    float x = std::clamp(at.x, radius + 2, std::max(radius + 2, screen_.x - radius - 2));
+    float y =
+        std::clamp(at.y, bandLow_ + radius + 2, std::max(bandLow_ + radius + 2, bandHigh_ - radius - 2));
+    ImVec2 c(X(x), Y(y));
+    float rx = radius * scale_.y;
+    // A pointer under the bubble towards what it counts.
+    draw.AddTriangleFilled(ImVec2(c.x - rx * 0.35f, c.y + rx * 0.8f),
+                           ImVec2(c.x + rx * 0.35f, c.y + rx * 0.8f), ImVec2(c.x, c.y + rx * 1.35f),
+                           ToU32(color));
+    draw.AddCircleFilled(c, rx, ToU32(color), 28);
+    draw.AddCircle(c, rx, ToU32({1, 1, 1, 0.9f}), 28, std::max(1.5f, rx * 0.1f));
+    eng::Rect box{x - radius * 0.8f, y - radius, radius * 1.6f, radius * 2};
+    Text(draw, box, text, radius * 1.1f, {1, 1, 1, 1});
+}
+
+void UiPainter::PaintBubbles(const eng::World& world, ImDrawList& draw) {
+    const eng::Camera* camera = world.mainCamera();
+    if (!camera) return;
+    // The squad's size over its middle, on screen wherever the squad is.
+    if (const GameData* data = GameData::instance.Get(); data && &data->world() == &world) {
+        eng::Vec3 sum(0), top(-1e9f);
+        int n = 0;
+        for (const eng::Ref<Player_Base>& ref : data->allPlayers)
+            if (const Player_Base* p = ref.Get()) {
+                eng::Vec3 pos = p->transform().position();
+                sum += pos;
+                top.y = std::max(top.y, pos.y);
+                ++n;
+            }
+        if (n > 0) {
+            eng::Vec3 over(sum.x / float(n), top.y + 2.6f, sum.z / float(n));
+            eng::Vec3 at = camera->WorldToScreenPoint(over);
+            eng::Vec2 place =
+                at.z > camera->nearClipPlane ? eng::Vec2(at.x, at.y) : eng::Vec2(screen_.x * 0.5f, 0);
+            Bubble(draw, place, std::to_string(data->allPlayers.size()), {0.98f, 0.6f, 0.08f, 0.97f});
+        }
+    }
+    // A titan's health over its bar.
+    std::vector<Titan_Enemy*> titans;
+    world.FindAll(titans);
+    for (const Titan_Enemy* titan : titans) {
+        const eng::Slider* bar = titan->healthBarUI.Get();
+        if (!titan->isAlive || !bar || !bar->enabled() || !bar->entity().activeInHierarchy()) continue;
+        eng::Vec3 at = camera->WorldToScreenPoint(bar->transform().position() + eng::Vec3(0, 0.45f, 0));
+        if (at.z <= camera->nearClipPlane || at.x < 0 || at.x > screen_.x || at.y < 0 || at.y > screen_.y)
+            continue;
+        int health = int(std::ceil(std::max(0.0f, titan->currentHealth)));
+        Bubble(draw, {at.x, at.y}, std::to_string(health), {0.85f, 0.15f, 0.12f, 0.95f});
     }
 }
 
@@ -157,16 +246,25 @@ void UiPainter::PaintWorldBars(const eng::World& world, ImDrawList& draw) {
     }
 }
 
-void UiPainter::Paint(const eng::World& world, ImDrawList& draw, eng::Vec2 screen, eng::Vec2 display,
-                      double realTime) {
-    screen_ = glm::max(screen, eng::Vec2(1));
-    scale_ = display / screen_;
+void UiPainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, double realTime,
+                      double realFps) {
+    screen_ = glm::max(area.screen, eng::Vec2(1));
+    scale_ = area.display / screen_;
+    offset_ = area.topLeft;
+    fps_ = fps_ > 0 && realFps > 0 ? fps_ + (realFps - fps_) * 0.1 : realFps;  // steady enough to read
+    const HUDPage* hud = world.FindFirst<HUDPage>();
+    fpsLabel_ = hud && hud->fpsText ? eng::EntityRef(&hud->fpsText->entity()) : eng::EntityRef();
+    draw.PushClipRect(ImVec2(offset_.x, offset_.y),
+                      ImVec2(offset_.x + area.display.x, offset_.y + area.display.y), true);
+    eng::CollectUiDrawList(world, items_);
+    FindFreeBand();
     PaintWorldLabels(world, draw);
     PaintWorldBars(world, draw);
-    eng::CollectUiDrawList(world, items_);
+    if (hud && hud->entity().activeInHierarchy()) PaintBubbles(world, draw);  // during the run only
     for (const eng::UiDrawItem& item : items_) PaintItem(item, draw);
     PaintGlows(world, draw, realTime);
     PaintGuiBoxes(world, draw);
+    draw.PopClipRect();
 }
 
 }  // namespace app

@@ -1,6 +1,12 @@
 #include "app/viewer_window.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -14,7 +20,31 @@ namespace {
 constexpr float kUiFontPixels = 64;
 const char* kUiFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+std::string NoDisplayMessage(const std::string& why) {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    std::string where = w && *w   ? std::string(" on WAYLAND_DISPLAY=") + w
+                        : x && *x ? std::string(" on DISPLAY=") + x
+                                  : std::string();
+    return "cannot open a window" + where + ": " + why;
+}
 }  // namespace
+
+QuietStderr::QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+}
+
+QuietStderr::~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+}
 
 ViewerWindow::~ViewerWindow() {
     if (imgui_) {
@@ -28,16 +58,32 @@ ViewerWindow::~ViewerWindow() {
 }
 
 bool ViewerWindow::Open(const WindowSetup& s, std::string& error) {
-    if (s.offscreen) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (s.audio ? SDL_INIT_AUDIO : 0);
-    if (SDL_Init(systems) != 0) {
-        // Sound is a nicety: without a device the game still plays.
-        if (!s.audio || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("cannot start SDL: ") + SDL_GetError();
-            return false;
-        }
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool driverChosen = chosen && *chosen;
+    if (s.offscreen) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    } else if (!driverChosen) {
+        // Only the display the environment names: SDL would otherwise fall back to its offscreen
+        // driver and run an invisible window at full speed.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = NoDisplayMessage(SDL_GetError());
+        return false;
     }
     sdlInit_ = true;
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!s.offscreen && !driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        error = NoDisplayMessage("no window system answers");
+        return false;
+    }
+    // Sound is a nicety: without a device the game still plays. The sound library's own
+    // complaints about missing devices are kept off the terminal.
+    if (s.audio) {
+        QuietStderr quiet;
+        audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -48,12 +94,12 @@ bool ViewerWindow::Open(const WindowSetup& s, std::string& error) {
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
                                s.height, flags);
     if (!window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = NoDisplayMessage(SDL_GetError());
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        error = std::string("cannot open a window: no OpenGL 3.3 (") + SDL_GetError() + ")";
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);

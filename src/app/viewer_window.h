@@ -19,6 +19,19 @@ struct WindowSetup {
     bool audio = false;  // initialise SDL's audio too
 };
 
+// Standard error sent to /dev/null while it lives: libraries that talk on the terminal (the
+// sound library without a device) are kept quiet.
+class QuietStderr {
+  public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 class ViewerWindow {
   public:
     ViewerWindow() = default;
@@ -38,12 +51,15 @@ class ViewerWindow {
     // The font for game texts (DejaVu Sans Bold when installed), or null.
     ImFont* uiFont() const { return uiFont_; }
     SDL_Window* sdl() const { return window_; }
+    // SDL's sound started (asked for and a driver found).
+    bool audio() const { return audio_; }
 
   private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool imgui_ = false;
     bool sdlInit_ = false;
+    bool audio_ = false;
     ImFont* uiFont_ = nullptr;
 };
 
