@@ -54,6 +54,13 @@ inline bool PairAllowed(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1
     return (MaskOf(p0) & LayerBits(p1)) != 0 && (MaskOf(p1) & LayerBits(p0)) != 0;
 }
 
+// The two proxies' bounds (as last set, without the broadphase's slack) overlap.
+inline bool BoundsOverlap(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    return a->m_aabbMin.x() <= b->m_aabbMax.x() && b->m_aabbMin.x() <= a->m_aabbMax.x() &&
+           a->m_aabbMin.y() <= b->m_aabbMax.y() && b->m_aabbMin.y() <= a->m_aabbMax.y() &&
+           a->m_aabbMin.z() <= b->m_aabbMax.z() && b->m_aabbMin.z() <= a->m_aabbMax.z();
+}
+
 // Installed on the pair cache: pairs the rule rejects are never created.
 class PairFilter : public btOverlapFilterCallback {
   public:

@@ -3,9 +3,6 @@
 // detected, then only the non-kinematic bodies are solved and moved. Bullet's island
 // bookkeeping and sleeping are skipped: they cost a sort over every collider each step,
 // static and kinematic ones included, and sleeping bodies would miss code-moved pushers.
-#include <utility>
-#include <vector>
-
 #include <btBulletDynamicsCommon.h>
 
 namespace eng::physics {
@@ -14,18 +11,12 @@ namespace eng::physics {
 // no more pairs than that never grows it. Every pair it is handed has passed the world's
 // own rule: Bullet's default would turn away two resting (static or kinematic) colliders,
 // and some of its algorithms (box against box) ask before they make room for contacts.
-//
-// Trigger pairs of simple shapes skip Bullet's narrowphase: the near callback decides them
-// with a yes/no test and lists the ones that overlap here, for the step to read.
 class PairDispatcher : public btCollisionDispatcher {
   public:
     PairDispatcher(btCollisionConfiguration* config, int pairs) : btCollisionDispatcher(config) {
         m_manifoldsPtr.reserve(pairs);
-        triggerOverlaps.reserve(pairs);
     }
     bool needsCollision(const btCollisionObject*, const btCollisionObject*) override { return true; }
-
-    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerOverlaps;
 };
 
 // Grows a pair cache's array and hash to hold `pairs` at once, by adding and removing

@@ -15,7 +15,6 @@ void PhysicsWorld::Impl::Step(float dt) {
     if (!(dt > 0)) return;
     const bool dynamics = world->HasDynamics();
     if (dynamics) world->Prepare(dt);
-    dispatcher->triggerOverlaps.clear();
     world->Detect(dt);
     GatherContacts();
     if (dynamics) {
@@ -86,7 +85,7 @@ void PhysicsWorld::Impl::GatherContacts() {
         // overlap after they have parted.
         if (either & physics::kTriggerBit) m->clearManifold();
     }
-    for (const auto& [o0, o1] : dispatcher->triggerOverlaps) {
+    for (const auto& [o0, o1] : broadphase->TriggerOverlaps()) {
         tracker.Add(MakePair(*static_cast<const ColliderRec*>(o0->getUserPointer()),
                              *static_cast<const ColliderRec*>(o1->getUserPointer()), true));
     }

@@ -39,8 +39,7 @@ PhysicsWorld::Impl::Impl(const Settings& s) : settings(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<physics::PairDispatcher>(config.get(), s.pairPoolSize);
     dispatcher->setNearCallback(physics::NearCallback);
-    broadphase = std::make_unique<btDbvtBroadphase>();
-    broadphase->m_deferedcollide = true;
+    broadphase = std::make_unique<physics::LayeredBroadphase>(layers, s.pairPoolSize);
     physics::PresizePairCache(*broadphase->getOverlappingPairCache(), *dispatcher, s.pairPoolSize);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -17,6 +17,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/base/handle.h"
+#include "platform/physics/layered_broadphase.h"
 #include "platform/physics/physics_contacts.h"
 #include "platform/physics/physics_filter.h"
 #include "platform/physics/physics_record_pool.h"
@@ -200,7 +201,7 @@ struct PhysicsWorld::Impl final : physics::PairJudge {
     // Bullet, in the order it must be built and (reversed) torn down.
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<physics::PairDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<physics::LayeredBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     physics::PairFilter pairFilter;
 

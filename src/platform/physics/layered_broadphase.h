@@ -1,0 +1,86 @@
+#pragma once
+// The physics world's broadphase: Bullet's bounding-volume trees, one per layer and kind of
+// collider, so a step only walks the pairs of trees that can report something. Bullet's own
+// broadphase keeps everything in one tree and visits every pair of overlapping bounds (a
+// crowd of bullets in one stream, a sight volume over the whole horde, the floor under
+// everyone) only for the filter to turn most of them away.
+//
+// Kinds, from the proxy's filter words (physics_filter.h): solid with no body, solid on a
+// kinematic body, solid on a non-kinematic body, trigger with no body, trigger on a body.
+// Two trees meet when their layers interact and a pair of their kinds can report (a trigger
+// with at least one body, or two solids with at least one non-kinematic). A compound body
+// (parts on several layers) has a tree of its own that meets every other; parked colliders
+// wait in one that meets none and that queries skip. The pair filter still judges each
+// pair found.
+//
+// Trigger pairs of simple shapes (sphere, capsule, box) need nothing kept from one step to
+// the next: they are decided as they are found, by the yes/no overlap test, and listed for
+// the step, never entering the pair cache. Other pairs go to the cache for Bullet's
+// narrowphase; those whose bounds parted, or that the filter no longer admits, are dropped
+// at the end of each pass.
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/physics/layer_matrix.h"
+
+namespace eng::physics {
+
+class LayeredBroadphase final : public btBroadphaseInterface {
+  public:
+    // `layers` is read at every pass, so later changes to it count; `pairs` presizes the list
+    // of trigger overlaps.
+    LayeredBroadphase(const LayerMatrix& layers, int pairs);
+    ~LayeredBroadphase() override;
+    LayeredBroadphase(const LayeredBroadphase&) = delete;
+    LayeredBroadphase& operator=(const LayeredBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    // Also files the proxy again when its filter words have changed since.
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0),
+                 const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return &pairs_; }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return &pairs_; }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    // Trigger pairs found overlapping by the last pass, each once, objects as Bullet's.
+    using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    const std::vector<ObjectPair>& TriggerOverlaps() const { return triggerOverlaps_; }
+
+    static int TreeOf(const btBroadphaseProxy* proxy);
+
+  private:
+    struct Proxy;
+    static constexpr int kKinds = 5;
+    static constexpr int kCompoundTree = 32 * kKinds;
+    static constexpr int kParkedTree = kCompoundTree + 1;
+    static constexpr int kTrees = kParkedTree + 1;
+
+    bool TreesMeet(int a, int b) const;
+    void File(Proxy& p, int tree);
+
+    const LayerMatrix& layers_;
+    btHashedOverlappingPairCache pairs_;
+    std::array<btDbvt, kTrees> trees_;
+    std::vector<std::unique_ptr<Proxy>> proxies_;
+    std::vector<Proxy*> free_;
+    std::vector<ObjectPair> triggerOverlaps_;
+    std::vector<int> live_;  // trees holding something, this pass
+    btAlignedObjectArray<const btDbvtNode*> stack_;
+    int nextId_ = 1;
+};
+
+}  // namespace eng::physics
