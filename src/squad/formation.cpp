@@ -77,6 +77,17 @@ void Formation::SetForamtion() {
 // ------------------------------------------------------------------ building points
 
 void Formation::BeginBuild() {
+    if (currentFormation != builtFormation_) {
+        // Re-posing the old points would send every member to its new place before anyone
+        // regrouped the squad: the old points go and the new arrangement starts from fresh ones,
+        // so members run on until the next regroup hands the new points out.
+        for (eng::EntityRef& point : otherPoints)
+            if (eng::Entity* e = point.Get(); e && !e->destroyPending()) world().Destroy(*e);
+        otherPoints.clear();
+        pointStamps_.clear();
+        pointTurns_.clear();
+        builtFormation_ = currentFormation;
+    }
     stock_.swap(otherPoints);
     otherPoints.clear();
     stockStamps_.swap(pointStamps_);

@@ -94,8 +94,9 @@ class Formation : public eng::Component {
     std::vector<uint64_t> pointStamps_, stockStamps_;  // each point's own transform stamp once posed
     // Each point's AngleRotate, found once: a rebuild sets every reused point's turn back to idle.
     std::vector<eng::Ref<AngleRotate>> pointTurns_, stockTurns_;
-    eng::Ref<AngleRotate> lastTurn_;     // that of the point NextPoint handed out last
-    std::vector<eng::EntityRef> stock_;  // the previous build's points, reused in order
+    eng::Ref<AngleRotate> lastTurn_;                  // that of the point NextPoint handed out last
+    std::vector<eng::EntityRef> stock_;               // the previous build's points, reused in order
+    Formations builtFormation_ = Formations::Circle;  // the arrangement of the last build
     size_t stockNext_ = 0;
     int squareRow_ = 0;                              // rows begun so far in the square build
     std::vector<std::vector<eng::Vec2>> unitRings_;  // by point count

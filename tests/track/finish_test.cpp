@@ -63,6 +63,36 @@ TEST_F(Finish, TheLeaderAndTheRigStopTheRunAndTheSquadTakesCoverAfterTheDelay) {
     }
 }
 
+TEST_F(Finish, NoMemberHeadsForTheRowsBeforeTheCoverStepRegroups) {
+    Seconds(0.5);  // the members run on their circle points
+    std::vector<eng::EntityRef> circle;
+    for (size_t i = 0; i < squadSize(); ++i) circle.push_back(member(i).moveTarget);
+    Enter(*finish, leader().entity());
+    Enter(*finish, rig());
+    ASSERT_EQ(formation->CurrentFormation(), Formations::Squad);
+    auto onRow = [&](const eng::Entity* target) {
+        for (const eng::EntityRef& p : formation->otherPoints)
+            if (p.Get() == target) return true;
+        return false;
+    };
+    const eng::Vec3 cover(0, 0, 80);
+    std::vector<float> away;
+    for (size_t i = 0; i < squadSize(); ++i) {
+        EXPECT_FALSE(onRow(member(i).moveTarget.Get())) << "member " << i << " was handed a row at once";
+        away.push_back(glm::distance(member(i).transform().position(), cover));
+    }
+    Seconds(0.8);
+    for (size_t i = 0; i < squadSize(); ++i) {
+        EXPECT_FALSE(onRow(member(i).moveTarget.Get())) << "member " << i;
+        EXPECT_GT(glm::distance(member(i).transform().position(), cover), away[i] - 6)
+            << "member " << i << " ran for cover before the regroup";
+    }
+    for (const eng::EntityRef& old : circle) EXPECT_EQ(old.Get(), nullptr) << "the circle points are gone";
+    Seconds(0.3);
+    for (size_t i = 0; i < squadSize(); ++i)
+        EXPECT_EQ(member(i).moveTarget.Get(), formation->otherPoints[i].Get()) << "member " << i;
+}
+
 TEST_F(Finish, AFollowerAloneChangesNothing) {
     Enter(*finish, member(2).entity());
     Seconds(1.5);
