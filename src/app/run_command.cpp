@@ -104,6 +104,7 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     std::string endReason = o.seconds ? "seconds" : "frames";
 
     std::string scene = world.sceneName();
+    uint64_t loads = world.sceneLoadCount();
     for (uint64_t f = 1; f <= frames; ++f) {
         current = f;
         world.input().BeginFrame();
@@ -113,8 +114,10 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
         }
         if (pilot) pilot->Drive(world);  // after the script: a scripted call may set the scene up
         host.Step();
-        if (world.sceneName() != scene) {
+        // A reload of the same scene (a retry, a level handing over to itself) is a load too.
+        if (world.sceneName() != scene || world.sceneLoadCount() != loads) {
             scene = world.sceneName();
+            loads = world.sceneLoadCount();
             OrderedJson line = Stamp(world, current);
             line["scene"] = scene;
             out << JsonLine(line) << "\n";

@@ -17,6 +17,23 @@ OrderedJson Ordered(const eng::Json& j) {
 }  // namespace
 
 bool ParseWatch(const std::string& text, Watch& out, std::string& error) {
+    if (text.rfind("count:", 0) == 0) {
+        Watch w;
+        w.text = text;
+        w.object = "count";
+        w.counted = text.substr(6);
+        w.kind = Watch::Kind::CountName;
+        if (w.counted.rfind("tag=", 0) == 0) {
+            w.kind = Watch::Kind::CountTag;
+            w.counted = w.counted.substr(4);
+        }
+        if (w.counted.empty()) {
+            error = "watch '" + text + "': expected count:Name or count:tag=Tag";
+            return false;
+        }
+        out = w;
+        return true;
+    }
     size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
         error = "watch '" + text + "': expected OBJECT:FIELD";
@@ -35,7 +52,8 @@ bool ParseWatch(const std::string& text, Watch& out, std::string& error) {
                 return true;
             }
         error = "watch '" + text +
-                "': unknown built-in value (time:timeScale, time:frameCount, time:time, scene:name)";
+                "': unknown built-in value (time:timeScale, time:frameCount, time:time, scene:name, "
+                "count:Name, count:tag=Tag)";
         return false;
     }
     static const std::pair<const char*, Watch::Kind> poses[] = {
@@ -100,6 +118,17 @@ OrderedJson ReadWatch(eng::World& world, const std::map<std::string, eng::Entity
         if (w.text == "time:frameCount") return t.frameCount;
         if (w.text == "time:time") return Ordered(FieldTraits<float>::Write(float(t.time)));
         return world.sceneName();
+    }
+    if (w.kind == Watch::Kind::CountName || w.kind == Watch::Kind::CountTag) {
+        const bool byTag = w.kind == Watch::Kind::CountTag;
+        int64_t n = 0;
+        world.Visit(
+            [&](eng::Entity& e) {
+                if (!e.destroyPending() && (byTag ? e.tag() : e.name()) == w.counted) ++n;
+                return false;
+            },
+            false);
+        return n;
     }
     eng::Entity* e = LookupObject(world, ids, w.object);
     if (!e) {

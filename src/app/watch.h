@@ -2,7 +2,8 @@
 // Watches of the run harness: "OBJECT:FIELD" read each reported frame.
 // FIELD is position, localPosition, rotation, localRotation, localScale, active, or
 // Type.field (a reflected field or property) with an optional [i] or .count for lists.
-// time:timeScale, time:frameCount, time:time and scene:name are built in.
+// time:timeScale, time:frameCount, time:time and scene:name are built in, and so are
+// count:Name (live objects of that name) and count:tag=Tag (live objects with that tag).
 #include <map>
 #include <string>
 #include <vector>
@@ -19,10 +20,22 @@ struct FieldInfo;
 namespace app {
 
 struct Watch {
-    enum class Kind { Builtin, Position, LocalPosition, Rotation, LocalRotation, LocalScale, Active, Field };
+    enum class Kind {
+        Builtin,
+        CountName,
+        CountTag,
+        Position,
+        LocalPosition,
+        Rotation,
+        LocalRotation,
+        LocalScale,
+        Active,
+        Field
+    };
     enum class Part { Whole, Element, Count };
     std::string text;
     std::string object;
+    std::string counted;  // the name or tag a count watch counts
     Kind kind = Kind::Field;
     const eng::TypeInfo* type = nullptr;
     const eng::FieldInfo* field = nullptr;

@@ -3,6 +3,7 @@
 // played by the autopilot, ends on the win page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/save_or_load_manager.h"
@@ -87,8 +88,12 @@ TEST_F(LevelScenario, PlayedByTheAutopilotEachLevelTurnsItsCornersAndEndsOnTheWi
         EXPECT_GE(corners, 2) << "every level has two corners or more";
         // The autopilot presses next at once, so the win shows as the next level's scene.
         const std::string next = "Level " + std::to_string(level % 5 + 1);
-        ASSERT_FALSE(run.scenes.empty()) << "no win: the level never handed over";
-        EXPECT_EQ(run.scenes.front().value("scene", ""), next);
+        // A level handing over to itself at its start reloads it: that shows as a line too.
+        const std::string played = "Level " + std::to_string(level);
+        auto first = std::find_if(run.scenes.begin(), run.scenes.end(),
+                                  [&](const Json& line) { return line.value("scene", "") != played; });
+        ASSERT_NE(first, run.scenes.end()) << "no win: the level never handed over";
+        EXPECT_EQ(first->value("scene", ""), next);
     }
 }
 

@@ -532,7 +532,9 @@ bool World::LoadSceneNow(const std::string& name, std::string& error) {
         error = "no scene builder is set";
         return false;
     }
-    return builder_(*this, name, error);
+    if (!builder_(*this, name, error)) return false;
+    ++sceneLoads_;
+    return true;
 }
 
 void World::StartSceneObjects(const std::vector<Entity*>& roots) {

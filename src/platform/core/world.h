@@ -104,6 +104,8 @@ class World {
     // Tears down the current scene now and builds the named one.
     bool LoadSceneNow(const std::string& name, std::string& error);
     const std::string& sceneName() const { return sceneName_; }
+    // Scenes built through the builder so far, reloads of the same scene included.
+    uint64_t sceneLoadCount() const { return sceneLoads_; }
     void SetSceneName(std::string name) { sceneName_ = std::move(name); }
     // Runs the creation and enable steps of objects built by a loader, root by root.
     void StartSceneObjects(const std::vector<Entity*>& roots);
@@ -154,6 +156,7 @@ class World {
     std::vector<std::unique_ptr<Entity>> entities_;   // every live entity, unordered (swap-removed)
     std::vector<std::unique_ptr<Entity>> graveyard_;  // destroyed this frame, freed after compaction
     std::vector<Entity*> roots_;
+    uint64_t sceneLoads_ = 0;
     std::vector<Entity*> templates_;
     struct ActivityLists {
         std::vector<Entity*> on, off;
