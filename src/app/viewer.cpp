@@ -25,6 +25,7 @@
 #include "app/viewer_scene_renderer.h"
 #include "app/viewer_shake.h"
 #include "app/viewer_ui_painter.h"
+#include "app/viewer_wheel.h"
 #include "app/viewer_window.h"
 #include "platform/base/log.h"
 
@@ -87,6 +88,7 @@ class Painter {
     void Frame(eng::World& world, float realDt, double clock, double fps) {
         eng::Vec2 drawable = window_->drawableSize();
         GameViewport view = ViewportFor(world, drawable);
+        view_ = view;
         // Bars around a game that keeps its shape; the scene clears only its own rectangle.
         glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         glClearColor(0.02f, 0.02f, 0.03f, 1);
@@ -122,6 +124,9 @@ class Painter {
         window_->EndImGui();
     }
     const SceneDrawStats& stats() const { return scene_.stats(); }
+    // Where the last frame put the game in the window, and its number bubbles.
+    const GameViewport& view() const { return view_; }
+    const std::vector<DrawnBubble>& bubbles() const { return ui_.bubbles(); }
 
     SceneDrawOptions sceneOptions;
     bool showInspector = false;
@@ -130,6 +135,7 @@ class Painter {
     ViewerWindow* window_ = nullptr;
     SceneRenderer scene_;
     ViewShake shake_;
+    GameViewport view_;
     UiPainter ui_;
     Inspector inspector_;
 };
@@ -209,6 +215,17 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     line["t"] = std::round(world.time().time * 1e6) / 1e6;
     line["shot"] = o.out.string();
     line["size"] = {int(screen.x), int(screen.y)};
+    // What the picture holds beyond its pixels, for checks that cannot read them: where the game
+    // sits in the window and the numbers its bubbles show (pixels from the picture's lower left).
+    line["view"] = {painter.view().origin.x, painter.view().origin.y, painter.view().size.x,
+                    painter.view().size.y};
+    OrderedJson bubbles = OrderedJson::array();
+    for (const DrawnBubble& b : painter.bubbles())
+        bubbles.push_back(
+            {{"text", b.text},
+             {"at", {b.centre.x + painter.view().origin.x, b.centre.y + painter.view().origin.y}},
+             {"radius", b.radius}});
+    line["bubbles"] = bubbles;
     out << JsonLine(line) << "\n";
     return 0;
 }
@@ -252,6 +269,7 @@ struct ViewerLoop::State {
     uint64_t frame = 0;
     std::optional<LogLines> logs;
     Painter painter;
+    WheelGlide wheel;
     Clock::time_point start, last;
     FrameRate rate;
     double dt = 1.0 / 60;
@@ -326,9 +344,11 @@ bool ViewerLoop::Frame() {
     eng::Vec2 topLeft;
     MapPointerToView(window.windowSize(), window.drawableSize(), view, mapping, topLeft);
     bool pointerFree = !(painter.showInspector && ImGui::GetIO().WantCaptureMouse);
+    float glide = s.wheel.Take(s.dt);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_MOUSEWHEEL && pointerFree) s.wheel.Notch(float(e.wheel.y));
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (e.key.keysym.sym == SDLK_F1) painter.showInspector = !painter.showInspector;
@@ -342,6 +362,7 @@ bool ViewerLoop::Frame() {
         ShiftPointer(e, topLeft);                       // after ImGui, which wants the window's own positions
         FeedEvent(e, world.input(), mapping, pointerFree);
     }
+    if (pointerFree) world.input().AddScroll(glide);
     std::string error;
     if (!s.script.Apply(s.frame, world, s.host.loader().ids(), error)) {
         s.err << "error: " << error << "\n";

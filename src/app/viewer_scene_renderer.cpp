@@ -19,6 +19,7 @@
 #include "platform/presentation/mesh_renderer.h"
 #include "platform/presentation/particle_effect.h"
 #include "platform/ui/ui_canvas.h"
+#include "sandbox/building_placement.h"
 
 namespace app {
 namespace {
@@ -256,6 +257,11 @@ Color Shade(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+Color PreviewTint(Color c, bool blocked) {
+    Color signal = blocked ? Color{0.95f, 0.15f, 0.1f, 1} : Color{0.15f, 0.9f, 0.25f, 1};
+    return {c.r * 0.3f + signal.r * 0.7f, c.g * 0.3f + signal.g * 0.7f, c.b * 0.3f + signal.b * 0.7f, 0.65f};
+}
+
 Color BurstColor(std::string_view name) {
     auto has = [&](std::string_view word) { return name.find(word) != std::string_view::npos; };
     if (has("blood")) return {0.8f, 0.05f, 0.05f, 1};
@@ -397,6 +403,14 @@ void SceneRenderer::Line(Vec3 a, Vec3 b, Color c) {
 
 void SceneRenderer::CollectEntity(const eng::Entity& e, bool drawnAbove, bool& drawnHere) {
     const TypeIds& ids = Ids();
+    // A building being placed shows whether it fits: green where it can go, red where it cannot.
+    const bool wasPreview = inPreview_;
+    if (&e == preview_) inPreview_ = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{inPreview_, wasPreview};
     bool ownRenderer = false;
     bool hasCollider = false;
     for (const auto& up : e.components()) {
@@ -407,9 +421,9 @@ void SceneRenderer::CollectEntity(const eng::Entity& e, bool drawnAbove, bool& d
             auto* r = static_cast<const eng::MeshRenderer*>(c);
             ownRenderer = true;
             if (!r->enabled()) continue;
-            Color tint = r->color;
+            Color tint = inPreview_ ? PreviewTint(r->color, previewBlocked_) : r->color;
             Mat4 world = glm::translate(PosedWorld(e, tint), r->center);
-            if (r->shape != eng::MeshShape::Plane) ShadowUnder(e, world, r->size);
+            if (r->shape != eng::MeshShape::Plane && !inPreview_) ShadowUnder(e, world, r->size);
             switch (r->shape) {
                 case eng::MeshShape::Box:
                     Add(kBox, glm::scale(world, r->size), tint);
@@ -581,6 +595,10 @@ void SceneRenderer::Collect(const eng::World& world, const SceneDrawOptions& opt
     lines_.clear();
     shadows_.clear();
     showVolumes_ = options.triggerVolumes;
+    const BuildingPlacement* placer = world.FindFirst<BuildingPlacement>();
+    preview_ = placer ? placer->currentBuilding.Get() : nullptr;
+    previewBlocked_ = placer && placer->hitBuilding;
+    inPreview_ = false;
     // Ground for shadows: the physics is only asked where the ground lies below a point.
     world_ = const_cast<eng::World*>(&world);
     groundLayer_ = -1;

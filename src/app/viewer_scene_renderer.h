@@ -83,6 +83,8 @@ class SceneRenderer {
     std::vector<LineVertex> lines_;
     std::vector<eng::Mat4> shadows_;
     eng::World* world_ = nullptr;
+    const eng::Entity* preview_ = nullptr;  // the building being placed
+    bool previewBlocked_ = false, inPreview_ = false;
     int groundLayer_ = -1;
     eng::LayerMask groundMask_;
     SceneDrawStats stats_;

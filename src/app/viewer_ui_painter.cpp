@@ -187,6 +187,7 @@ void UiPainter::Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, 
                            ToU32(color));
     draw.AddCircleFilled(c, rx, ToU32(color), 28);
     draw.AddCircle(c, rx, ToU32({1, 1, 1, 0.9f}), 28, std::max(1.5f, rx * 0.1f));
+    bubbles_.push_back({text, {x, y}, radius});
     eng::Rect box{x - radius * 0.8f, y - radius, radius * 1.6f, radius * 2};
     Text(draw, box, text, radius * 1.1f, {1, 1, 1, 1});
 }
@@ -257,6 +258,7 @@ void UiPainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& a
     draw.PushClipRect(ImVec2(offset_.x, offset_.y),
                       ImVec2(offset_.x + area.display.x, offset_.y + area.display.y), true);
     eng::CollectUiDrawList(world, items_);
+    bubbles_.clear();
     FindFreeBand();
     PaintWorldLabels(world, draw);
     PaintWorldBars(world, draw);

@@ -5,6 +5,7 @@
 // world (a gate's "+4") and sliders there (a titan's health), placed where the main camera sees them
 // and kept clear of the screen's edges and of the heads-up display; the squad's size and a titan's
 // health as numbers in bubbles over them.
+#include <string>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -26,6 +27,13 @@ struct UiArea {
     eng::Vec2 topLeft{0};  // its upper-left corner in ImGui's units
 };
 
+// A number bubble as drawn: its text, centre (game screen pixels, y up) and radius.
+struct DrawnBubble {
+    std::string text;
+    eng::Vec2 centre{0};
+    float radius = 0;
+};
+
 class UiPainter {
   public:
     // The font texts are drawn in; null: ImGui's default.
@@ -33,6 +41,8 @@ class UiPainter {
     // realFps: the window's own frame rate, shown in the heads-up display's frame-rate text.
     void Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, double realTime,
                double realFps);
+    // The bubbles of the last Paint, squad first.
+    const std::vector<DrawnBubble>& bubbles() const { return bubbles_; }
 
   private:
     void PaintItem(const eng::UiDrawItem& item, ImDrawList& draw);
@@ -56,6 +66,7 @@ class UiPainter {
     double fps_ = 0;
     eng::EntityRef fpsLabel_;
     std::vector<eng::UiDrawItem> items_;
+    std::vector<DrawnBubble> bubbles_;
 };
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "platform/presentation/audio_source.h"
 #include "platform/presentation/camera_brain.h"
 #include "platform/presentation/camera_brain_settings.h"
+#include "platform/presentation/camera_framing.h"
 #include "platform/presentation/debug_draw.h"
 #include "platform/presentation/feedback_player.h"
 #include "platform/presentation/ik_rig.h"
@@ -50,6 +51,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<VirtualCameraNoise>();
     registry.Register<CameraOffsetExtension>();
     registry.Register<CameraBrainSettings>();
+    registry.Register<CameraFraming>();
     registry.Register<FeedbackPlayer>();
     registry.Register<IKRig>();
     registry.Register<MeshRenderer>();

@@ -3,7 +3,9 @@
 // running the same scene with the same input for the same frames.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +13,26 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/autopilot.h"
 #include "app/host.h"
 #include "app/input_script.h"
 #include "flow/game_data.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text_label.h"
+#include "sandbox/building_placement.h"
 #include "squad/player_base.h"
+#include "ui/level_progress.h"
+#include "ui/run_record.h"
+#include "ui/run_summary.h"
 
 namespace {
 
@@ -63,7 +75,7 @@ class ViewerShot : public ::testing::Test {
 
     // Renders frame `frames` of the scene with the input script; false with the output.
     bool Shoot(const std::string& scene, uint64_t frames, const std::string& script, Picture& pic,
-               eng::Vec2 size) {
+               eng::Vec2 size, bool autopilot = false, std::string* report = nullptr) {
         fs::path input = dir_ / "input.json", out = dir_ / "shot.png";
         std::ofstream(input) << script;
         // The GL driver (Mesa, loaded and unloaded by SDL) keeps allocations of its own to the end,
@@ -73,7 +85,7 @@ class ViewerShot : public ::testing::Test {
         std::string cmd = env + std::string(SQUADRUN_EXE) + " shot \"" + scene + "\" --frames " +
                           std::to_string(frames) + " --size " + std::to_string(int(size.x)) + "x" +
                           std::to_string(int(size.y)) + " --input " + input.string() + " --out " +
-                          out.string() + " 2>&1";
+                          out.string() + (autopilot ? " --autopilot" : "") + " 2>&1";
         std::string output;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return false;
@@ -82,6 +94,7 @@ class ViewerShot : public ::testing::Test {
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
         int status = ::pclose(p);
         EXPECT_EQ(status, 0) << output;
+        if (report) *report = output;
         int channels = 0;
         stbi_uc* data = stbi_load(out.string().c_str(), &pic.width, &pic.height, &channels, 4);
         EXPECT_NE(data, nullptr) << "no picture: " << output;
@@ -95,7 +108,7 @@ class ViewerShot : public ::testing::Test {
 
     // The same run in this process: what the engine says is on screen at that frame.
     std::unique_ptr<app::Host> Engine(const std::string& scene, uint64_t frames, const std::string& script,
-                                      eng::Vec2 size) {
+                                      eng::Vec2 size, bool autopilot = false) {
         auto host = std::make_unique<app::Host>();
         app::HostOptions o;
         o.contentDir = app::DefaultContentDir();
@@ -106,9 +119,12 @@ class ViewerShot : public ::testing::Test {
         EXPECT_TRUE(host->StartScene(scene, error)) << error;
         app::InputScript input;
         EXPECT_TRUE(input.Load(script, "input.json", error)) << error;
+        std::optional<app::Autopilot> pilot;
+        if (autopilot) pilot.emplace(o.seed);
         for (uint64_t f = 1; f <= frames; ++f) {
             host->world().input().BeginFrame();
             EXPECT_TRUE(input.Apply(f, host->world(), host->loader().ids(), error)) << error;
+            if (pilot) pilot->Drive(host->world());  // after the script, as `shot` does
             host->Step();
         }
         return host;
@@ -280,6 +296,250 @@ TEST_F(ViewerShot, SandboxDrawsItsDragBoxWhileTheButtonIsHeld) {
         eng::Vec2 out = e.at + e.outward * 12.0f, in = e.at - e.outward * 12.0f;
         EXPECT_FALSE(border(pic.At(int(out.x), int(out.y)))) << "outside the " << e.name << " edge";
         EXPECT_FALSE(border(pic.At(int(in.x), int(in.y)))) << "inside the " << e.name << " edge";
+    }
+}
+
+TEST_F(ViewerShot, ABuildingBeingPlacedIsGreenWhereItFitsAndRedOverUnits) {
+    const eng::Vec2 size(960, 540);
+    struct Case {
+        eng::Vec3 ground;
+        bool blocked;
+        const char* what;
+    } cases[] = {{{22.5f, 0, 18.5f}, false, "open ground"}, {{6.5f, 0, 6.5f}, true, "over the units"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Where that ground point is on screen, from the scene's camera as it starts.
+        auto start = Engine("Sandbox", 1, "[]", size);
+        eng::Vec3 px = start->world().mainCamera()->WorldToScreenPoint(c.ground);
+        std::string script = R"([{"frame": 3, "click": "Barracks"}, {"frame": 5, "pointer": [)" +
+                             std::to_string(px.x) + ", " + std::to_string(px.y) + "]}]";
+        const uint64_t frame = 12;
+        auto host = Engine("Sandbox", frame, script, size);
+        const BuildingPlacement* placer = host->world().FindFirst<BuildingPlacement>();
+        ASSERT_NE(placer, nullptr);
+        const eng::Entity* preview = placer->currentBuilding.Get();
+        ASSERT_NE(preview, nullptr) << "the button started a placement";
+        ASSERT_EQ(placer->hitBuilding, c.blocked);
+        eng::Vec3 mid = host->world().mainCamera()->WorldToScreenPoint(preview->transform().position() +
+                                                                       eng::Vec3(0, 1.25f, 0));
+
+        Picture pic;
+        ASSERT_TRUE(Shoot("Sandbox", frame, script, pic, size));
+        auto green = [](Picture::Px p) { return p.g > p.r + 60 && p.g > p.b + 40; };
+        auto red = [](Picture::Px p) { return p.r > p.g + 80 && p.r > p.b + 60; };
+        // The middle of the preview.
+        double g = pic.Share(mid.x - 5, mid.y - 5, mid.x + 5, mid.y + 5, green);
+        double r = pic.Share(mid.x - 5, mid.y - 5, mid.x + 5, mid.y + 5, red);
+        if (c.blocked) {
+            EXPECT_GT(r, 0.7);
+            EXPECT_LT(g, 0.1);
+        } else {
+            EXPECT_GT(g, 0.7);
+            EXPECT_LT(r, 0.1);
+        }
+    }
+}
+
+// The shot's report line: where the game sits in the picture and what its bubbles say.
+struct ShotReport {
+    eng::Vec2 viewOrigin{0}, viewSize{0};
+    struct Bubble {
+        std::string text;
+        eng::Vec2 at;
+        float radius = 0;
+    };
+    std::vector<Bubble> bubbles;
+};
+
+ShotReport ParseReport(const std::string& output) {
+    ShotReport r;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"shot\"") == std::string::npos) continue;
+        nlohmann::json j = nlohmann::json::parse(line);
+        r.viewOrigin = {j["view"][0].get<float>(), j["view"][1].get<float>()};
+        r.viewSize = {j["view"][2].get<float>(), j["view"][3].get<float>()};
+        for (const auto& b : j["bubbles"])
+            r.bubbles.push_back({b["text"].get<std::string>(),
+                                 {b["at"][0].get<float>(), b["at"][1].get<float>()},
+                                 b["radius"].get<float>()});
+    }
+    return r;
+}
+
+// The squad's bubble: amber ring-filled disc with white digits.
+bool Amber(Picture::Px p) {
+    return p.r > 200 && p.g > 110 && p.g < 190 && p.b < 80;
+}
+bool White(Picture::Px p) {
+    return p.r > 215 && p.g > 215 && p.b > 215;
+}
+
+TEST_F(ViewerShot, TheSquadBubbleShowsTheSquadsSizeOverItBeforeAndAfterAGate) {
+    const eng::Vec2 size(kWidth, kHeight);
+    // The autopilot's run passes a "+4" gate near frame 134.
+    struct Moment {
+        uint64_t frame;
+        const char* when;
+    } moments[] = {{100, "before the gate"}, {200, "after the gate"}};
+    std::vector<size_t> counts;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.when);
+        auto host = Engine("Level 1", m.frame, "[]", size, true);
+        eng::World& world = host->world();
+        ASSERT_NE(GameData::instance.Get(), nullptr);
+        size_t count = GameData::instance->allPlayers.size();
+        counts.push_back(count);
+        eng::Vec3 middle(0);
+        for (const auto& ref : GameData::instance->allPlayers) middle += ref->transform().position();
+        middle /= float(count);
+        eng::Vec3 squadOnScreen = world.mainCamera()->WorldToScreenPoint(middle);
+
+        Picture pic;
+        std::string output;
+        ASSERT_TRUE(Shoot("Level 1", m.frame, "[]", pic, size, true, &output));
+        ShotReport report = ParseReport(output);
+        ASSERT_FALSE(report.bubbles.empty()) << output;
+        const ShotReport::Bubble& b = report.bubbles.front();
+        EXPECT_EQ(b.text, std::to_string(count));
+        // Over the squad: above its middle and not far to a side.
+        EXPECT_GT(b.at.y, squadOnScreen.y);
+        EXPECT_NEAR(b.at.x, squadOnScreen.x, size.x * 0.2f);
+        // Drawn there: an amber disc with white digits inside, none of it past the screen's edges.
+        float r = b.radius;
+        EXPECT_GT(
+            pic.Share(b.at.x - r * 0.9f, b.at.y - r * 0.9f, b.at.x + r * 0.9f, b.at.y + r * 0.9f, Amber),
+            0.4);
+        EXPECT_GT(
+            pic.Share(b.at.x - r * 0.6f, b.at.y - r * 0.5f, b.at.x + r * 0.6f, b.at.y + r * 0.5f, White),
+            0.08);
+        EXPECT_GE(b.at.x - r, 0);
+        EXPECT_LE(b.at.x + r, size.x);
+        EXPECT_LT(
+            pic.Share(b.at.x + r * 1.6f, b.at.y - r * 0.5f, b.at.x + r * 2.4f, b.at.y + r * 0.5f, Amber),
+            0.05)
+            << "the disc ends where its radius says";
+    }
+    EXPECT_GT(counts[1], counts[0]) << "the gate grew the squad";
+}
+
+TEST_F(ViewerShot, TheProgressBarFillsAsTheSquadRunsTheTrack) {
+    const eng::Vec2 size(kWidth, kHeight);
+    auto cyan = [](Picture::Px p) { return p.b > 200 && p.g > 170 && p.r < 140; };
+    std::vector<float> edges;
+    for (uint64_t frame : {200u, 1200u}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        auto host = Engine("Level 1", frame, "[]", size, true);
+        eng::World& world = host->world();
+        const LevelProgress* progress = world.FindFirst<LevelProgress>();
+        ASSERT_NE(progress, nullptr);
+        eng::Rect bar = ScreenRectOf(world, "UI/HUDPage/Progress");
+        float expected = bar.x + bar.width * progress->Share();
+
+        Picture pic;
+        ASSERT_TRUE(Shoot("Level 1", frame, "[]", pic, size, true));
+        // Along the bar's middle row: the fill's colour runs from the left end to the share's place.
+        int y = int(bar.y + bar.height * 0.5f);
+        float edge = bar.x;
+        for (int x = int(bar.x); x < int(bar.x + bar.width); ++x)
+            if (cyan(pic.At(x, y))) edge = float(x + 1);
+        EXPECT_NEAR(edge, expected, 6) << "share " << progress->Share();
+        EXPECT_GT(
+            pic.Share(bar.x + 4, bar.y + 3, std::max(bar.x + 6, expected - 6), bar.y + bar.height - 3, cyan),
+            0.8);
+        edges.push_back(edge);
+    }
+    EXPECT_GT(edges[1], edges[0] + 40) << "the bar moved on";
+}
+
+TEST_F(ViewerShot, ALandscapeWindowShowsTheWholePortraitHudBetweenBars) {
+    const eng::Vec2 window(1280, 720);
+    const uint64_t frame = 200;
+    Picture pic;
+    std::string output;
+    ASSERT_TRUE(Shoot("Level 1", frame, "[]", pic, window, true, &output));
+    ShotReport report = ParseReport(output);
+    // The 9:16 game fills the window's height, centred.
+    EXPECT_EQ(report.viewSize, eng::Vec2(405, 720));
+    EXPECT_EQ(report.viewOrigin, eng::Vec2(437, 0));
+    auto bar = [](Picture::Px p) { return p.r < 16 && p.g < 16 && p.b < 20; };
+    EXPECT_GT(pic.Share(0, 0, 437, 720, bar), 0.99) << "the left bar";
+    EXPECT_GT(pic.Share(842, 0, 1280, 720, bar), 0.99) << "the right bar";
+    EXPECT_LT(pic.Share(437, 0, 842, 720, bar), 0.2) << "the game between them";
+
+    // The HUD as the game lays it out on a screen of the view's size, moved to the view.
+    auto host = Engine("Level 1", frame, "[]", report.viewSize, true);
+    eng::World& world = host->world();
+    struct Widget {
+        const char* path;
+    } widgets[] = {{"UI/HUDPage/PauseButton"},
+                   {"UI/HUDPage/SuperPowerMeter/WeightDropButton"},
+                   {"UI/HUDPage/SuperPowerMeter/TimberDropButton"},
+                   {"UI/HUDPage/SuperPowerMeter/MissileButton"},
+                   {"UI/HUDPage/SuperPowerMeter/HellBladeButton"},
+                   {"UI/HUDPage/SuperPowerMeter/BazookaButton"}};
+    for (const Widget& w : widgets) {
+        SCOPED_TRACE(w.path);
+        eng::Rect r = ScreenRectOf(world, w.path);
+        r.x += report.viewOrigin.x;
+        ASSERT_GT(r.width, 20);
+        // Whole inside the view, and drawn: its face is the button's colour (or its locked look).
+        EXPECT_GE(r.x, report.viewOrigin.x);
+        EXPECT_LE(r.x + r.width, report.viewOrigin.x + report.viewSize.x);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.y + r.height, report.viewSize.y);
+        eng::Color c = world.FindPath(w.path)->Get<eng::Button>()->color;
+        float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        eng::Color locked{(c.r + (grey - c.r) * 0.75f) * 0.6f, (c.g + (grey - c.g) * 0.75f) * 0.6f,
+                          (c.b + (grey - c.b) * 0.75f) * 0.6f, 1};
+        auto near = [](Picture::Px p, eng::Color k) {
+            return std::abs(p.r - k.r * 255) < 30 && std::abs(p.g - k.g * 255) < 30 &&
+                   std::abs(p.b - k.b * 255) < 30;
+        };
+        auto face = [&](Picture::Px p) { return near(p, c) || near(p, locked); };
+        // The lower half is the plain face (the upper is lit), the label runs across the middle.
+        EXPECT_GT(pic.Share(r.x + 6, r.y + 4, r.x + r.width - 6, r.y + r.height * 0.3f, face), 0.6);
+    }
+    // The progress bar at the top, inside the view.
+    eng::Rect progress = ScreenRectOf(world, "UI/HUDPage/Progress");
+    EXPECT_GE(progress.x, 0);
+    EXPECT_LE(progress.x + progress.width, report.viewSize.x);
+    EXPECT_GT(progress.y, report.viewSize.y * 0.85f);
+    ASSERT_FALSE(report.bubbles.empty());
+    EXPECT_GT(report.bubbles.front().at.x, report.viewOrigin.x);
+    EXPECT_LT(report.bubbles.front().at.x, report.viewOrigin.x + report.viewSize.x);
+}
+
+TEST_F(ViewerShot, TheWinPageShowsTheRunsFigures) {
+    const eng::Vec2 size(kWidth, kHeight);
+    const uint64_t frame = 2752;  // the autopilot has just reached the finish
+    auto host = Engine("Level 1", frame, "[]", size, true);
+    eng::World& world = host->world();
+    ASSERT_TRUE(world.FindPath("UI/WinPage")->activeInHierarchy()) << "the win page is open";
+    const RunRecord* run = RunRecord::instance.Get();
+    ASSERT_NE(run, nullptr);
+    ASSERT_GT(run->Kills(), 0);
+    struct Figure {
+        const char* name;
+        std::string text;
+    } figures[] = {{"Time", "TIME " + MinutesAndSeconds(run->Seconds())},
+                   {"Kills", "KILLS " + std::to_string(run->Kills())},
+                   {"Squad", "LARGEST SQUAD " + std::to_string(run->LargestSquad())},
+                   {"Level", "LEVEL " + std::to_string(run->Level())}};
+
+    Picture pic;
+    ASSERT_TRUE(Shoot("Level 1", frame, "[]", pic, size, true));
+    auto bright = [](Picture::Px p) { return p.r > 200 && p.g > 170; };  // white and gold texts
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.name);
+        std::string path = std::string("UI/WinPage/Figures/") + f.name;
+        EXPECT_EQ(world.FindPath(path)->Get<eng::TextLabel>()->text, f.text);
+        eng::Rect r = ScreenRectOf(world, path.c_str());
+        // The text is drawn in the middle of its line, and the line's ends stay clear.
+        double inner = pic.Share(r.x + r.width * 0.2f, r.y + r.height * 0.25f, r.x + r.width * 0.8f,
+                                 r.y + r.height * 0.75f, bright);
+        EXPECT_GT(inner, 0.05);
+        EXPECT_LT(pic.Share(r.x, r.y, r.x + r.width * 0.08f, r.y + r.height, bright), 0.02);
     }
 }
 
