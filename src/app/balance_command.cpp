@@ -411,6 +411,8 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
         err << "error: cannot run " << (o.executable.empty() ? "squadrun" : o.executable.string()) << "\n";
         return 2;
     }
+    // From here on an interruption is handled: the temporary files go and the runs are stopped.
+    const StopSignals signals;
     PendingFile json;
     if (o.json && !json.Open(*o.json, error)) {
         err << "error: " << error << "\n";
@@ -442,7 +444,6 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
 
     std::vector<BalanceRun> runs =
         PlannedRuns(o.firstLevel, o.lastLevel, o.runs, o.shard.value_or(BalanceShard{}));
-    const StopSignals signals;
     std::vector<Child> running;
     size_t next = 0, done = 0;
     Progress progress(err, o.terminal, runs.size());

@@ -145,11 +145,12 @@ done
 echo "slurm up on ports $port-$((port + 1)) in $T"
 
 # The local balance of the same runs.
-"$EXE" balance "${BALANCE[@]}" --jobs 4 --content "$CONTENT" >"$T/local.md" 2>"$T/local.err" ||
+timeout 300 "$EXE" balance "${BALANCE[@]}" --jobs 4 --content "$CONTENT" >"$T/local.md" 2>"$T/local.err" ||
     { cat "$T/local.err" >&2; fail "the local balance failed"; }
 grep -q '^| 2 | 4 | ' "$T/local.md" || fail "the local table has no level 2 row: $(cat "$T/local.md")"
 
-drive() { timeout 900 "$DRIVER" --shards 4 --cpus 1 --poll 1 --wait 600 --content "$CONTENT" "$@"; }
+# Each step has a bound, and all of them together stay inside the test's CTest time limit.
+drive() { timeout 300 "$DRIVER" --shards 4 --cpus 1 --poll 1 --wait 240 --content "$CONTENT" "$@"; }
 
 # 1. The whole array.
 drive --results "$T/run1" --exe "$EXE" -- "${BALANCE[@]}" >"$T/run1.md" 2>"$T/run1.err" ||
