@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -37,19 +38,29 @@ double Median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// A child's report: the first JSON line with a "won" member.
+// A child's report: the first JSON line with a "won" member, its values of the right kinds.
 bool ReadReport(const fs::path& file, BalanceRun& run) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] != '{') continue;
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.contains("won")) continue;
-        run.won = j.value("won", false);
-        run.seconds = j.value("seconds", 0.0);
-        run.peakSquad = j.value("peakSquad", 0);
-        run.kills = j.value("kills", 0);
-        run.lostBy = j.value("lostBy", std::string());
+        if (j.is_discarded() || !j.is_object() || !j.contains("won")) continue;
+        auto count = [&](const char* key, int& out) {
+            const auto it = j.find(key);
+            if (it == j.end()) return true;
+            if (!it->is_number_integer() || *it < 0 || *it > std::numeric_limits<int>::max()) return false;
+            out = it->get<int>();
+            return true;
+        };
+        const auto seconds = j.find("seconds"), lostBy = j.find("lostBy");
+        if (!j["won"].is_boolean() || (seconds != j.end() && !seconds->is_number()) ||
+            (lostBy != j.end() && !lostBy->is_string()) || !count("peakSquad", run.peakSquad) ||
+            !count("kills", run.kills))
+            return false;
+        run.won = j["won"].get<bool>();
+        run.seconds = seconds == j.end() ? 0.0 : seconds->get<double>();
+        run.lostBy = lostBy == j.end() ? std::string() : lostBy->get<std::string>();
         return true;
     }
     return false;

@@ -203,6 +203,8 @@ TEST(BalanceCommand, KeepsAndShowsWhatFailingChildrenSaid) {
          "exit status 3: loading Level 9 | error: the scene is broken at /objects/3"},
         {"signal", "echo 'about to crash' >&2\nkill -SEGV $$", "killed by signal 11"},
         {"no result", "echo 'not a report'", "no result line"},
+        {"a report of the wrong kinds", R"(echo '{"won": 1, "seconds": "soon", "kills": 1e300}')",
+         "no result line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

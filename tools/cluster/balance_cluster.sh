@@ -74,12 +74,12 @@ done
 
 whole "$shards" || die "--shards must be a whole number from 1, not '$shards'"
 [[ -n "$results" ]] || die "--results DIR is needed"
+[[ "$results" != *%* ]] || die "--results must not hold '%' (sbatch reads it in log file names as a pattern)"
 whole "$cpus" || die "--cpus must be a whole number from 1, not '$cpus'"
 [[ "$wait" =~ ^[0-9]+$ ]] || die "--wait must be a number of seconds, not '$wait'"
 whole "$poll" || die "--poll must be a whole number of seconds from 1, not '$poll'"
 [[ -x "$exe" ]] || die "no executable at $exe (build it, or name it with --exe)"
 [[ -f "$content/project.json" ]] || die "no content folder at $content (name it with --content)"
-command -v sbatch >/dev/null && command -v squeue >/dev/null || die "sbatch and squeue are not here: run this on a Slurm submit host"
 
 todo=()
 if [[ -n "$only" ]]; then
@@ -90,6 +90,8 @@ if [[ -n "$only" ]]; then
 else
     for ((k = 1; k <= shards; ++k)); do todo+=("$k"); done
 fi
+
+command -v sbatch >/dev/null && command -v squeue >/dev/null || die "sbatch and squeue are not here: run this on a Slurm submit host"
 
 mkdir -p "$results/logs"
 # The tasks run elsewhere, in other folders: every path they get is absolute.
