@@ -2,8 +2,14 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -36,6 +42,71 @@ CLI::Validator WindowSize() {
         "WIDTHxHEIGHT");
 }
 
+// Whole numbers from `low` to `high`, written in plain digits: "-1", "1e3" and "nan" are
+// refused with the range, instead of wrapping round or running for ever.
+CLI::Validator Whole(uint64_t low, uint64_t high) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high)
+                return "expected a whole number from " + range + ", got '" + text + "'";
+            return {};
+        },
+        "N in " + range);
+}
+
+// Seconds above 0 and at most `high`: negative, zero, NaN and infinite values are refused.
+CLI::Validator Seconds(double high, const std::string& highText) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0 ||
+                value > high)
+                return "expected seconds above 0 and at most " + highText + ", got '" + text + "'";
+            return {};
+        },
+        "SECONDS");
+}
+
+constexpr uint64_t kMaxFrames = kMaxRunFrames;
+constexpr double kMaxSeconds = 1'000'000;
+const std::string kMaxSecondsText = "1000000";
+
+// The commands, for the message about an unknown one.
+std::string CommandList(const CLI::App& cli) {
+    std::string list;
+    for (const CLI::App* sub : cli.get_subcommands({})) {
+        if (!list.empty()) list += ", ";
+        list += sub->get_name();
+    }
+    return list;
+}
+
+bool IsCommand(const CLI::App& cli, const std::string& word) {
+    for (const CLI::App* sub : cli.get_subcommands({}))
+        if (sub->get_name() == word) return true;
+    return false;
+}
+
+// The first word that is not an option (or the value of the global --content) names the command.
+std::optional<std::string> CommandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--content") {
+            ++i;
+            continue;
+        }
+        if (arg.starts_with("-")) continue;
+        return std::string(arg);
+    }
+    return std::nullopt;
+}
+
 void ReadSize(const std::string& text, int& width, int& height) {
     if (text.empty()) return;
     char x = 0;
@@ -48,6 +119,7 @@ int Main(int argc, char** argv) {
     RegisterAllTypes();
     CLI::App cli{"squadrun: a runner-shooter and a strategy sandbox on an engine of its own"};
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", std::string("squadrun ") + SQUADRUN_VERSION);
     std::string content = DefaultContentDir().string();
     cli.add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
 
@@ -56,13 +128,16 @@ int Main(int argc, char** argv) {
     double dt = 0;
     CLI::App* runCmd = cli.add_subcommand("run", "run a scene headless and write JSON lines");
     runCmd->add_option("scene", run.scene, "a build-listed scene name or a scene file")->required();
-    auto* framesOpt = runCmd->add_option("--frames", run.frames, "how many frames to run");
-    runCmd->add_option("--seconds", run.seconds, "how many seconds of real time to run")->excludes(framesOpt);
-    auto* dtOpt = runCmd->add_option("--dt", dt, "real frame time in seconds")->check(CLI::Range(1e-6, 1.0));
-    runCmd->add_option("--seed", run.seed, "the random source's seed");
+    auto* framesOpt =
+        runCmd->add_option("--frames", run.frames, "how many frames to run")->check(Whole(1, kMaxFrames));
+    runCmd->add_option("--seconds", run.seconds, "how many seconds of real time to run")
+        ->excludes(framesOpt)
+        ->check(Seconds(kMaxSeconds, kMaxSecondsText));
+    auto* dtOpt = runCmd->add_option("--dt", dt, "real frame time in seconds")->check(Seconds(1.0, "1"));
+    runCmd->add_option("--seed", run.seed, "the random source's seed")->check(Whole(0, UINT64_MAX));
     auto* inputOpt = runCmd->add_option("--input", inputFile, "an input script");
     runCmd->add_option("--watch", run.watches, "a value to report, OBJECT:FIELD (repeatable)");
-    runCmd->add_option("--every", run.every, "report watches every K frames")->check(CLI::PositiveNumber);
+    runCmd->add_option("--every", run.every, "report watches every K frames")->check(Whole(1, kMaxFrames));
     auto* saveOpt = runCmd->add_option("--save", saveFile, "the save file (default: a fresh temporary one)");
     runCmd->add_flag("--autopilot", run.autopilot, "the built-in player plays");
     runCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
@@ -70,21 +145,21 @@ int Main(int argc, char** argv) {
     PlayOptions play;
     CLI::App* playCmd = cli.add_subcommand("play", "play the stored level");
     playCmd->add_flag("--headless", play.headless, "play without a window (the autopilot plays)");
-    playCmd->add_option("--seed", play.seed, "the random source's seed");
+    playCmd->add_option("--seed", play.seed, "the random source's seed")->check(Whole(0, UINT64_MAX));
     double playSeconds = 0;
     auto* playSecondsOpt =
         playCmd->add_option("--seconds", playSeconds, "the window: close after this many seconds")
-            ->check(CLI::PositiveNumber);
+            ->check(Seconds(kMaxSeconds, kMaxSecondsText));
     playCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
     playCmd->add_option("--save", play.save, "the save file");
     playCmd->add_option("--levels", play.levels, "headless: levels to play in a row")
-        ->check(CLI::PositiveNumber);
+        ->check(Whole(1, 100000));
     playCmd->add_option("--level", play.level, "store this level as the one to play first")
-        ->check(CLI::PositiveNumber);
+        ->check(Whole(1, INT_MAX));
     playCmd
         ->add_option("--max-seconds", play.maxSeconds,
                      "headless: game seconds before a level is lost by time")
-        ->check(CLI::PositiveNumber);
+        ->check(Seconds(kMaxSeconds, kMaxSecondsText));
     playCmd->add_flag("--porcelain", play.porcelain, "headless: print one JSON line per level result only");
 
     BalanceOptions balance;
@@ -123,10 +198,10 @@ int Main(int argc, char** argv) {
     std::string sandboxSize;
     double sandboxSeconds = 0;
     CLI::App* sandboxCmd = cli.add_subcommand("sandbox", "open the strategy sandbox in a window");
-    sandboxCmd->add_option("--seed", sandbox.seed, "the random source's seed");
+    sandboxCmd->add_option("--seed", sandbox.seed, "the random source's seed")->check(Whole(0, UINT64_MAX));
     auto* sandboxSecondsOpt =
         sandboxCmd->add_option("--seconds", sandboxSeconds, "close after this many seconds")
-            ->check(CLI::PositiveNumber);
+            ->check(Seconds(kMaxSeconds, kMaxSecondsText));
     sandboxCmd->add_flag("--mute", sandbox.mute, "play no sound");
     sandboxCmd->add_flag("--measure", sandbox.measure, "report the window's frame rate at the end");
     sandboxCmd->add_option("--size", sandboxSize, "the window's size (default 960x540)")->check(WindowSize());
@@ -139,10 +214,10 @@ int Main(int argc, char** argv) {
     CLI::App* shotCmd = cli.add_subcommand("shot", "render one frame of a scene to a PNG, without a display");
     shotCmd->add_option("scene", shot.scene, "a build-listed scene name or a scene file")->required();
     shotCmd->add_option("--frames", shot.frames, "the frame to render (1 = the first)")
-        ->check(CLI::PositiveNumber);
+        ->check(Whole(1, kMaxFrames));
     auto* shotDtOpt =
-        shotCmd->add_option("--dt", shotDt, "real frame time in seconds")->check(CLI::Range(1e-6, 1.0));
-    shotCmd->add_option("--seed", shot.seed, "the random source's seed");
+        shotCmd->add_option("--dt", shotDt, "real frame time in seconds")->check(Seconds(1.0, "1"));
+    shotCmd->add_option("--seed", shot.seed, "the random source's seed")->check(Whole(0, UINT64_MAX));
     auto* shotInputOpt = shotCmd->add_option("--input", shotInput, "an input script");
     shotCmd->add_flag("--autopilot", shot.autopilot, "the built-in player plays");
     auto* shotSaveOpt =
@@ -155,8 +230,9 @@ int Main(int argc, char** argv) {
     saveCmd->require_subcommand(1);
     std::string savePath;
     saveCmd->add_option("--save", savePath, "the save file");
-    CLI::App* showCmd = saveCmd->add_subcommand("show", "print every stored value");
-    CLI::App* resetCmd = saveCmd->add_subcommand("reset", "clear every stored value");
+    // `save show --save F` as well as `save --save F show`.
+    CLI::App* showCmd = saveCmd->add_subcommand("show", "print every stored value")->fallthrough();
+    CLI::App* resetCmd = saveCmd->add_subcommand("reset", "clear every stored value")->fallthrough();
 
     CheckOptions check;
     CLI::App* checkCmd = cli.add_subcommand("check", "check scenes for what the game needs of its content");
@@ -169,6 +245,11 @@ int Main(int argc, char** argv) {
         cli.add_subcommand("types", "list the component types scenes may name, with their fields");
     typesCmd->add_option("name", typeNames, "only these types");
 
+    if (std::optional<std::string> word = CommandWord(argc, argv); word && !IsCommand(cli, *word)) {
+        std::cerr << "error: unknown command '" << *word << "'; the commands are: " << CommandList(cli)
+                  << " (squadrun --help tells more)\n";
+        return 2;
+    }
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

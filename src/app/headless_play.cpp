@@ -1,5 +1,6 @@
 #include "app/headless_play.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 
@@ -36,7 +37,7 @@ int PlayHeadless(const HeadlessPlayOptions& o, std::ostream& out, std::ostream& 
         return 2;
     }
     if (!o.porcelain)
-        out << "Playing from level " << StoredLevel() << ", " << o.levels
+        out << "Playing from level " << std::max(StoredLevel(), 1) << ", " << o.levels
             << (o.levels == 1 ? " level" : " levels") << " (autopilot, seed " << o.seed << ")\n";
 
     int wins = 0, played = 0;

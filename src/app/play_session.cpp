@@ -22,13 +22,31 @@ int StoredLevel() {
     return stored.ok ? stored.value : -1;
 }
 
-bool StoreLevel(int level, std::string& error) {
-    if (level < 1) {
-        error = "--level must be 1 or more";
+int BuildLevelCount(const eng::ProjectSettings& settings) {
+    // Levels are the start scene's name with its number replaced: "Level 1", "Level 2", ...
+    const std::string& start = settings.startScene;
+    const size_t space = start.rfind(' ');
+    if (space == std::string::npos || space + 1 >= start.size() ||
+        start.find_first_not_of("0123456789", space + 1) != std::string::npos)
+        return 0;
+    const std::string prefix = start.substr(0, space + 1);
+    int count = 0;
+    while (count < 1000000 && !settings.ScenePath(prefix + std::to_string(count + 1)).empty()) ++count;
+    return count;
+}
+
+bool StoreLevel(int level, const eng::ProjectSettings& settings, std::string& error) {
+    const int count = BuildLevelCount(settings);
+    if (level < 1 || (count > 0 && level > count)) {
+        error = "--level " + std::to_string(level) + ": the build lists levels 1 to " +
+                std::to_string(std::max(count, 1));
         return false;
     }
-    if (!eng::DefaultSave().Save(SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelTag), level)) {
-        error = "cannot store the level in the save file";
+    // A file that will not take it keeps it in memory (and has said so): play goes on.
+    const eng::SaveStatus saved =
+        eng::DefaultSave().Save(SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelTag), level);
+    if (!saved && !saved.kept) {
+        error = "cannot store the level: " + saved.error;
         return false;
     }
     return true;
@@ -88,7 +106,7 @@ PlaySession::~PlaySession() = default;
 
 bool PlaySession::Start(const HostOptions& options, std::optional<int> level, std::string& error) {
     if (!host_.Init(options, error)) return false;
-    if (level && !StoreLevel(*level, error)) return false;
+    if (level && !StoreLevel(*level, host_.settings(), error)) return false;
     pilot_ = std::make_unique<Autopilot>(options.seed);
     const std::string& start = host_.settings().startScene;
     if (start.empty()) {

@@ -61,8 +61,11 @@ class PlaySession {
 
 // The stored level, or -1 when none is stored.
 int StoredLevel();
-// Stores `level` (1 or more) as the level to play; false with a message. The save file is the
-// default one, so a host must be set up first.
-bool StoreLevel(int level, std::string& error);
+// How many levels the build lists: the start scene's name with its number counting up from 1
+// ("Level 1", "Level 2", ...); 0 when the start scene's name carries no number.
+int BuildLevelCount(const eng::ProjectSettings& settings);
+// Stores `level` as the level to play after checking it against the build list; false with a
+// message. The save file is the default one, so a host must be set up first.
+bool StoreLevel(int level, const eng::ProjectSettings& settings, std::string& error);
 
 }  // namespace app

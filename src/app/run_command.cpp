@@ -10,8 +10,11 @@
 #include "app/host.h"
 #include "app/json_line.h"
 #include "app/watch.h"
+#include "flow/level_manager.h"
+#include "flow/save_or_load_manager.h"
 #include "platform/base/log.h"
 #include "platform/core/field_traits.h"
+#include "platform/persist/default_save.h"
 
 namespace app {
 namespace {
@@ -26,12 +29,43 @@ OrderedJson Stamp(const eng::World& world, uint64_t frame) {
     return line;
 }
 
+// A level scene run on its own plays that level: with nothing stored, its number is stored first,
+// so the level manager does not hand over to level 1. A stored other level still wins, and the
+// hand-over is said plainly, since the run then reports another scene than the one asked for.
+void SettleStoredLevel(eng::World& world) {
+    const LevelManager* levels = world.FindFirst<LevelManager>(true);
+    if (!levels || levels->levelsCount < 1) return;
+    int here = 0;
+    for (int n = 1; n <= levels->levelsCount && here == 0; ++n)
+        if (levels->LevelSceneName(n) == world.sceneName()) here = n;
+    if (here == 0) return;
+    eng::SaveFile& save = eng::DefaultSave();
+    const std::string key = SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelTag);
+    const eng::LoadResult<int> stored = save.Load<int>(key);
+    if (!stored.ok || stored.value < 1 || stored.value > levels->levelsCount) {
+        if (!stored.ok) save.Save(key, here);
+        return;  // an out-of-range level is dealt with (and warned about) by the level manager
+    }
+    if (stored.value != here)
+        eng::Log::Warning("'" + world.sceneName() + "' hands over to the stored level " +
+                          std::to_string(stored.value) + " ('" + levels->LevelSceneName(stored.value) +
+                          "') of the save file " + save.Path().string());
+}
+
 }  // namespace
 
 int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     RegisterAllTypes();  // watches and scripts name types before the world exists
     if (o.frames && o.seconds) {
         err << "error: give --frames or --seconds, not both\n";
+        return 2;
+    }
+    if (o.frames && (*o.frames < 1 || *o.frames > kMaxRunFrames)) {
+        err << "error: --frames must be 1 to " << kMaxRunFrames << "\n";
+        return 2;
+    }
+    if (o.seconds && !(*o.seconds > 0 && std::isfinite(*o.seconds))) {
+        err << "error: --seconds must be a number of seconds above 0\n";
         return 2;
     }
     if (o.every < 1) {
@@ -95,12 +129,21 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
         err << "error: " << error << "\n";
         return 2;
     }
+    SettleStoredLevel(world);
     std::optional<Autopilot> pilot;
     if (o.autopilot) pilot.emplace(o.seed);
 
     uint64_t frames = 600;
     if (o.frames) frames = *o.frames;
-    if (o.seconds) frames = uint64_t(std::llround(*o.seconds / host.frameTime()));
+    if (o.seconds) {
+        const double wanted = std::round(*o.seconds / host.frameTime());
+        if (!(wanted >= 0 && wanted <= double(kMaxRunFrames))) {
+            err << "error: --seconds " << *o.seconds << " at a frame time of " << host.frameTime()
+                << " s is more than " << kMaxRunFrames << " frames\n";
+            return 2;
+        }
+        frames = uint64_t(wanted);
+    }
     std::string endReason = o.seconds ? "seconds" : "frames";
 
     std::string scene = world.sceneName();

@@ -11,6 +11,9 @@
 
 namespace app {
 
+// The longest run, in frames: about 19 days of play at 60 frames a second.
+constexpr uint64_t kMaxRunFrames = 100'000'000;
+
 struct RunOptions {
     std::string scene;
     std::optional<uint64_t> frames;

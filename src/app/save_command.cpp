@@ -1,5 +1,6 @@
 #include "app/save_command.h"
 
+#include "platform/base/log.h"
 #include "platform/persist/default_save.h"
 
 #include <cstdio>
@@ -43,13 +44,34 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+// Tells what was moved aside as unreadable since `from`; true when anything was.
+bool TellMovedAside(const eng::SaveFile& save, size_t from, std::ostream& out) {
+    const auto& aside = save.MovedAside();
+    for (size_t i = from; i < aside.size(); ++i)
+        out << "The save file could not be read (" << aside[i].reason << "); moved it to "
+            << aside[i].path.string() << "\n";
+    return aside.size() > from;
+}
+
+// The commands say what they find themselves; the file's own warnings would only repeat it.
+struct QuietLog {
+    int sink = eng::Log::AddSink([](eng::LogLevel, std::string_view) {});  // a sink stops the echo
+    ~QuietLog() { eng::Log::RemoveSink(sink); }
+};
+
 }  // namespace
 
 int RunSaveShow(std::ostream& out) {
+    QuietLog quiet;
     eng::SaveFile& save = eng::DefaultSave();
     out << "Save file: " << save.Path().string() << "\n";
+    const size_t asideBefore = save.MovedAside().size();
     std::string error;
     std::vector<eng::SaveEntry> entries = save.Entries(&error);
+    if (TellMovedAside(save, asideBefore, out)) {
+        out << "No saved values are left.\n";
+        return 1;
+    }
     if (!error.empty()) {
         out << "Cannot read it: " << error << "\n";
         return 1;
@@ -67,9 +89,12 @@ int RunSaveShow(std::ostream& out) {
 }
 
 int RunSaveReset(std::ostream& out) {
+    QuietLog quiet;
     eng::SaveFile& save = eng::DefaultSave();
+    const size_t asideBefore = save.MovedAside().size();
     std::string error;
     const size_t count = save.Entries(&error).size();
+    TellMovedAside(save, asideBefore, out);
     eng::SaveStatus status = error.empty() ? save.Clear() : eng::SaveStatus{false, error};
     if (!status) {
         out << "Could not clear " << save.Path().string() << ": " << status.error << "\n";

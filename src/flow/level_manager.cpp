@@ -42,7 +42,16 @@ void LevelManager::OnCreate() {
 void LevelManager::OnFirstFrame() {
     SaveOrLoadManager* store = Store();
     if (!store) return;
-    if (store->CurrentLevel() == -1) store->SetCurrentLevel(1);
+    const int stored = store->CurrentLevel();
+    if (stored == -1) {
+        store->SetCurrentLevel(1);
+    } else if (levelsCount > 0 && stored > levelsCount) {
+        // A level this build does not have would load nothing and could never be won.
+        eng::Log::Warning("[LevelManager] the stored level " + std::to_string(stored) +
+                          " is not one of the levels 1 to " + std::to_string(levelsCount) +
+                          "; it counts as not stored");
+        store->SetCurrentLevel(1);
+    }
     // Any other scene carrying a level manager (the build's first scene) hands over to the stored level.
     if (world().sceneName() != LevelSceneName(store->CurrentLevel())) LoadCurrentLevel();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/log.h"
 #include "platform/persist/default_save.h"
 
 eng::Ref<SaveOrLoadManager> SaveOrLoadManager::instance;
@@ -77,22 +78,43 @@ void SaveOrLoadManager::SetFloat(float value, const std::string& tag) {
 }
 
 int SaveOrLoadManager::CurrentLevel() const {
-    return GetInt(std::string(CurrentLevelTag));
+    const int level = GetInt(std::string(CurrentLevelTag));
+    if (level >= 1 || level == -1) return level;
+    // A damaged or hand-edited file: the level counts as not stored, so play starts over.
+    if (warnedLevel_ != level) {
+        warnedLevel_ = level;
+        eng::Log::Warning("[SaveOrLoadManager] the stored level " + std::to_string(level) +
+                          " is out of range; it counts as not stored");
+    }
+    return -1;
 }
 
 void SaveOrLoadManager::SetCurrentLevel(int level) {
     SetInt(level, std::string(CurrentLevelTag));
 }
 
+float SaveOrLoadManager::FactorOf(int level) {
+    // Single precision throughout, on the whole number level / 10 (truncated toward zero).
+    return std::pow(1.1f, static_cast<float>(level / 10));
+}
+
 float SaveOrLoadManager::LevelFactor() const {
     const int level = CurrentLevel();
+    float factor = FactorOf(level);
+    if (!std::isfinite(factor)) factor = FactorOf(1);  // a level far beyond any build's
     if (tempLevel != level) {
         tempLevel = level;
-        // Single precision throughout, on the whole number level / 10 (truncated toward zero).
-        const float factor = std::pow(1.1f, static_cast<float>(level / 10));
         eng::DefaultSave().Save(Key(CurrentLevelFactorTag), factor);
     }
-    return GetFloat(std::string(CurrentLevelFactorTag));
+    const float stored = GetFloat(std::string(CurrentLevelFactorTag));
+    if (std::isfinite(stored) && stored > 0) return stored;
+    // Enemy health is multiplied by it: a damaged value must never reach play.
+    if (!warnedFactor_) {
+        warnedFactor_ = true;
+        eng::Log::Warning("[SaveOrLoadManager] the stored level factor " + std::to_string(stored) +
+                          " is out of range; using " + std::to_string(factor) + " from the level");
+    }
+    return factor;
 }
 
 void SaveOrLoadManager::SetLevelFactor(float factor) {

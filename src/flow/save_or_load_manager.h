@@ -34,14 +34,20 @@ class SaveOrLoadManager : public eng::Component {
     void SetInt(int value, const std::string& tag);
     void SetFloat(float value, const std::string& tag);
 
-    // The level to play, from 1; -1 when nothing is stored yet.
+    // The level to play, from 1; -1 when nothing is stored yet, or when the stored value is
+    // below 1 (with a warning).
     int CurrentLevel() const;
     void SetCurrentLevel(int level);
-    // Difficulty factor 1.1^(level / 10); recomputed and stored when the level has changed.
+    // Difficulty factor 1.1^(level / 10); recomputed and stored when the level has changed. A
+    // stored factor that is not a positive finite number gives way to the level's own (warned).
     float LevelFactor() const;
+    // 1.1^(level / 10) in single precision.
+    static float FactorOf(int level);
     void SetLevelFactor(float factor);
 
   private:
     // The level whose factor this instance stored last; reading the factor updates it.
     mutable int tempLevel = 0;
+    mutable int warnedLevel_ = -1;  // the out-of-range level last warned about
+    mutable bool warnedFactor_ = false;
 };

@@ -84,6 +84,7 @@ TEST_F(LevelManagerTest, NextLevelAdvancesAndWrapsAfterTheLast) {
         Start("Level " + std::to_string(row.stored));
         store().SetCurrentLevel(row.stored);
         world_.Frame(1.0 / 60);
+        store().SetCurrentLevel(row.stored);  // a level beyond the count is only reset on the first frame
         built_.clear();
         levels().LoadNextLevel();
         EXPECT_EQ(store().CurrentLevel(), row.next) << "from " << row.stored;

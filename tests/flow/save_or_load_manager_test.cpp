@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "flow_test_support.h"
+#include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "platform/persist/default_save.h"
 
@@ -88,10 +91,35 @@ TEST_F(SaveOrLoadManagerTest, FactorIsRecomputedOnlyWhenTheLevelChanges) {
     EXPECT_FLOAT_EQ(next.Create("Store").Add<SaveOrLoadManager>().LevelFactor(), 1.21f);
 }
 
-TEST_F(SaveOrLoadManagerTest, LevelZeroLeavesTheFactorAsStored) {
-    SaveOrLoadManager& store = NewStore();
-    store.SetCurrentLevel(0);
-    EXPECT_EQ(store.LevelFactor(), -1.0f) << "a new store's last level is 0 already: nothing is computed";
+TEST_F(SaveOrLoadManagerTest, StoredValuesOutOfRangeCountAsMissingAndTheFactorComesFromASaneLevel) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int level;
+        float storedFactor;  // written before the level's factor is read
+        int readLevel;
+        float factor;
+    } rows[] = {{0, -1.0f, -1, 1.0f},     {-7, 5.0f, -1, 1.0f},
+                {INT_MIN, nan, -1, 1.0f}, {2000000000, inf, 2000000000, 1.0f},
+                {25, nan, 25, 1.21f},     {12, -inf, 12, 1.1f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.level);
+        SaveOrLoadManager& store = NewStore();
+        eng::LogCapture log;
+        store.SetCurrentLevel(row.level);
+        store.SetLevelFactor(row.storedFactor);
+        EXPECT_EQ(store.CurrentLevel(), row.readLevel);
+        EXPECT_EQ(store.CurrentLevel(), row.readLevel);
+        const float factor = store.LevelFactor();
+        EXPECT_TRUE(std::isfinite(factor) && factor > 0) << factor;
+        EXPECT_FLOAT_EQ(factor, row.factor);
+        if (row.readLevel == -1) {
+            ASSERT_EQ(log.Lines().size(), 1u) << "one warning however often it is read";
+            EXPECT_NE(
+                log.Lines()[0].text.find("stored level " + std::to_string(row.level) + " is out of range"),
+                std::string::npos)
+                << log.Lines()[0].text;
+        }
+    }
 }
 
 }  // namespace

@@ -121,9 +121,9 @@ class PagesTest : public ::testing::Test {
 };
 
 TEST_F(PagesTest, TheMenuShowsTheStoredLevelWithTheGameStanding) {
-    Load(12);
+    Load(4);
     EXPECT_EQ(ui->openPage(), Page("menu"));
-    EXPECT_EQ(Get<eng::TextLabel>("levelText")->text, "Level: 12");
+    EXPECT_EQ(Get<eng::TextLabel>("levelText")->text, "Level: 4");
     EXPECT_EQ(world.time().timeScale, 0.0f);
 }
 

@@ -71,6 +71,7 @@ void Analytics::GameFinished(bool levelComplete, int score, std::optional<std::s
 
 void Analytics::Record(AnalyticsReport report) {
     reports_.push_back(std::move(report));
+    if (queuePath_.empty()) return;
     int err = AppendLine(queuePath_, ToJsonLine(reports_.back(), UtcNow()) + "\n");
     if (err != 0 && !warned_) {
         warned_ = true;

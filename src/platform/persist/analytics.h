@@ -19,7 +19,8 @@ struct AnalyticsReport {
 
 class Analytics {
   public:
-    // The queue file is created (with its folders) on the first report.
+    // The queue file is created (with its folders) on the first report; with an empty path the
+    // reports are kept in memory only.
     explicit Analytics(std::filesystem::path queuePath);
 
     void GameStarted(std::string level);

@@ -2,6 +2,8 @@
 
 #include "platform/persist/save_location.h"
 
+#include <algorithm>
+
 namespace eng {
 namespace {
 struct Defaults {
@@ -17,6 +19,18 @@ Defaults& State() {
 }  // namespace
 
 std::filesystem::path AnalyticsQueuePath(const std::filesystem::path& savePath) {
+    namespace fs = std::filesystem;
+    // The queue goes only where a save file can live: never beside a device, a folder standing in
+    // for the file, or the kernel's own trees.
+    std::error_code ec;
+    const fs::file_status status = fs::status(savePath, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return {};
+    const fs::path real = fs::weakly_canonical(fs::absolute(savePath, ec), ec);
+    for (const char* name : {"/proc", "/sys", "/dev"}) {
+        const fs::path system(name);
+        if (std::mismatch(real.begin(), real.end(), system.begin(), system.end()).second == system.end())
+            return {};
+    }
     return savePath.parent_path() / "analytics.jsonl";
 }
 

@@ -15,10 +15,11 @@ void SetDefaultSavePath(const std::filesystem::path& path);
 const std::filesystem::path& DefaultSavePath();
 
 SaveFile& DefaultSave();
-// Writes to "analytics.jsonl" in the save file's folder.
+// Writes to "analytics.jsonl" in the save file's folder (see AnalyticsQueuePath).
 Analytics& DefaultAnalytics();
 
-// The analytics queue that belongs beside a save file.
+// The analytics queue that belongs beside a save file: "analytics.jsonl" in its folder, or empty
+// (reports kept in memory only) when the save path is not a file's, such as a device or /proc.
 std::filesystem::path AnalyticsQueuePath(const std::filesystem::path& savePath);
 
 }  // namespace eng

@@ -27,6 +27,9 @@ constexpr const char* kSchema =
     " value NOT NULL"
     ") WITHOUT ROWID";
 
+constexpr const char* kKeptInMemory =
+    "; progress is kept in memory while the game runs and is lost when it ends";
+
 // Files SQLite keeps beside the database; they belong to it and move with it.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
@@ -127,7 +130,11 @@ SaveFile& SaveFile::operator=(SaveFile&& other) noexcept {
     remove_ = std::exchange(other.remove_, nullptr);
     clear_ = std::exchange(other.clear_, nullptr);
     list_ = std::exchange(other.list_, nullptr);
-    warnedUnopenable_ = other.warnedUnopenable_;
+    readOnly_ = other.readOnly_;
+    warned_ = other.warned_;
+    failing_ = other.failing_;
+    memory_ = std::move(other.memory_);
+    movedAside_ = std::move(other.movedAside_);
     return *this;
 }
 
@@ -142,6 +149,7 @@ void SaveFile::Close() {
     Finalize();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    readOnly_ = false;
 }
 
 std::string SaveFile::Fail(std::string_view what, int rc) {
@@ -152,25 +160,11 @@ std::string SaveFile::Fail(std::string_view what, int rc) {
     return text;
 }
 
-bool SaveFile::OpenDatabase(std::string* error, std::string* damage) {
-    damage->clear();
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        *error = Fail("cannot open", rc);
-        Close();
-        return false;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    // Closing would fold the write-ahead log into the main file and delete it; a file that turns
-    // out damaged must be moved aside with its log untouched. Turned back on once it checks out.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Another process (the game, or `save reset`) may hold the write lock for a moment.
-    sqlite3_busy_timeout(db_, 5000);
-
-    // Look before writing anything: a damaged file, or a database of something else, is moved
-    // aside exactly as it was found.
+// Looks before writing anything: a damaged file, or a database of something else, is moved aside
+// exactly as it was found.
+bool SaveFile::CheckContents(std::string* error, std::string* damage) {
     std::vector<std::string> verdict, objects, columns;
-    rc = Rows(db_, "PRAGMA quick_check", &verdict);
+    int rc = Rows(db_, "PRAGMA quick_check", &verdict);
     if (rc == SQLITE_DONE) rc = Rows(db_, "SELECT name FROM sqlite_schema", &objects);
     if (rc == SQLITE_DONE)
         rc = Rows(db_, "SELECT name FROM pragma_table_info('entries') ORDER BY cid", &columns);
@@ -184,25 +178,51 @@ bool SaveFile::OpenDatabase(std::string* error, std::string* damage) {
         *damage = "it is a database without a save table";
     } else if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "value"}) {
         *damage = "its entries table is not a save table";
+    } else if (columns.empty() && readOnly_) {
+        *error = "save file " + path_.string() + " cannot be written and holds no saved values";
+        return false;
     }
     if (!damage->empty()) *error = "save file " + path_.string() + ": " + *damage;
-    if (rc != SQLITE_DONE || !damage->empty()) {
+    return rc == SQLITE_DONE && damage->empty();
+}
+
+bool SaveFile::OpenDatabase(std::string* error, std::string* damage) {
+    damage->clear();
+    readOnly_ = false;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = Fail("cannot open", rc);
         Close();
         return false;
     }
+    sqlite3_extended_result_codes(db_, 1);
+    // Closing would fold the write-ahead log into the main file and delete it; a file that turns
+    // out damaged must be moved aside with its log untouched. Turned back on once it checks out.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Another process (the game, or `save reset`) may hold the write lock for a moment.
+    sqlite3_busy_timeout(db_, 5000);
+    // SQLite falls back to reading a file it may not write without a word: say so, or saves
+    // would vanish unseen.
+    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
 
-    // synchronous=FULL makes each commit durable once the call returns.
-    char* message = nullptr;
-    rc = sqlite3_exec(db_,
-                      (std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; ") + kSchema).c_str(),
-                      nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        std::string reason = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
-        if (IsDamage(rc)) *damage = reason;
-        *error = "save file " + path_.string() + ": cannot set up: " + reason;
+    if (!CheckContents(error, damage)) {
         Close();
         return false;
+    }
+    if (!readOnly_) {
+        // synchronous=FULL makes each commit durable once the call returns.
+        char* message = nullptr;
+        rc = sqlite3_exec(
+            db_, (std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; ") + kSchema).c_str(),
+            nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            std::string reason = message ? message : sqlite3_errstr(rc);
+            sqlite3_free(message);
+            if (IsDamage(rc)) *damage = reason;
+            *error = "save file " + path_.string() + ": cannot set up: " + reason;
+            Close();
+            return false;
+        }
     }
     if (!Prepare(error, damage)) {
         Close();
@@ -211,6 +231,36 @@ bool SaveFile::OpenDatabase(std::string* error, std::string* damage) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     error->clear();
     return true;
+}
+
+// A file that cannot be opened for writing (a read-only folder, where the write-ahead log cannot be
+// made) may still be read, so that the stored progress is not lost for this run.
+bool SaveFile::OpenReadOnly(std::string* error) {
+    std::string uri = "file:";
+    for (unsigned char c : path_.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        } else {
+            uri += char(c);
+        }
+    }
+    // Immutable last: it reads the main file alone, without the log's locks.
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        int rc = sqlite3_open_v2((uri + mode).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_busy_timeout(db_, 5000);
+            readOnly_ = true;
+            std::string ignored, damage;
+            if (CheckContents(&ignored, &damage) && Prepare(&ignored, &damage)) return true;
+        }
+        Close();
+    }
+    (void)error;
+    return false;
 }
 
 bool SaveFile::Prepare(std::string* error, std::string* damage) {
@@ -254,9 +304,9 @@ void SaveFile::MoveAside(const std::string& reason) {
         err = RenameNoReplace(path_, aside);
     }
     if (err != 0) {
-        Log::Warning("Save file " + path_.string() + " cannot be read (" + reason +
-                     ") and could not be moved to " + aside.string() + ": " + std::strerror(err) +
-                     "; it is left as it is");
+        WarnOnce("Save file " + path_.string() + " cannot be read (" + reason +
+                 ") and could not be moved to " + aside.string() + ": " + std::strerror(err) +
+                 "; it is left as it is" + kKeptInMemory);
         return;
     }
     for (const char* suffix : kSidecars) {
@@ -268,8 +318,15 @@ void SaveFile::MoveAside(const std::string& reason) {
                          from.string() + " could not follow: " + std::strerror(e));
         }
     }
+    movedAside_.push_back({aside, reason});
     Log::Warning("Save file " + path_.string() + " cannot be read (" + reason + "); moved it to " +
                  aside.string() + " and started a fresh one");
+}
+
+void SaveFile::WarnOnce(const std::string& text) {
+    if (warned_) return;
+    warned_ = true;
+    Log::Warning(text);
 }
 
 bool SaveFile::Open(bool create, std::string* error) {
@@ -283,6 +340,7 @@ bool SaveFile::Open(bool create, std::string* error) {
         if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
         if (ec) {
             *error = "save file " + path_.string() + ": cannot create its folder: " + ec.message();
+            WarnOnce(*error + kKeptInMemory);
             return false;
         }
     }
@@ -293,15 +351,25 @@ bool SaveFile::Open(bool create, std::string* error) {
         if (fs::exists(path_, still)) return false;  // could not move it; never write over it
         OpenDatabase(error, &damage);
     }
-    if (!db_ && !warnedUnopenable_) {
-        warnedUnopenable_ = true;
-        Log::Warning(*error);
+    if (!db_ && damage.empty() && fs::is_regular_file(path_, ec) && OpenReadOnly(error)) {
+        WarnOnce("save file " + path_.string() + " can be read but not written" + kKeptInMemory);
+        error->clear();
+        return true;
+    }
+    if (!db_) {
+        WarnOnce(*error + kKeptInMemory);
+    } else if (readOnly_) {
+        WarnOnce("save file " + path_.string() + " is read-only" + kKeptInMemory);
     }
     return db_ != nullptr;
 }
 
 bool SaveFile::Fetch(std::string_view key, Stored* out, std::string* error) {
     *out = Stored{};
+    if (auto kept = memory_.find(key); kept != memory_.end()) {
+        *out = kept->second;
+        return true;
+    }
     if (!Open(false, error)) return error->empty();
     StatementUse use{select_};
     sqlite3_bind_text(select_, 1, TextData(key), int(key.size()), SQLITE_STATIC);
@@ -413,18 +481,39 @@ LoadResult<std::string> SaveFile::LoadString(std::string_view key) {
 
 SaveStatus SaveFile::Put(std::string_view key, SaveType type, std::string_view text, long long number) {
     std::string error;
-    if (!Open(true, &error)) return {false, error};
-    StatementUse use{upsert_};
-    sqlite3_bind_text(upsert_, 1, TextData(key), int(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert_, 2, int(type));
-    if (type == SaveType::Int || type == SaveType::Bool) {
-        sqlite3_bind_int64(upsert_, 3, number);
-    } else {
-        sqlite3_bind_text(upsert_, 3, TextData(text), int(text.size()), SQLITE_STATIC);
+    if (readOnly_) Close();  // the fault may have cleared (room on the disk, a mode changed back)
+    if (Open(true, &error) && !readOnly_) {
+        StatementUse use{upsert_};
+        sqlite3_bind_text(upsert_, 1, TextData(key), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, int(type));
+        if (type == SaveType::Int || type == SaveType::Bool) {
+            sqlite3_bind_int64(upsert_, 3, number);
+        } else {
+            sqlite3_bind_text(upsert_, 3, TextData(text), int(text.size()), SQLITE_STATIC);
+        }
+        int rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) {
+            if (auto kept = memory_.find(key); kept != memory_.end()) memory_.erase(kept);
+            if (failing_) {
+                failing_ = false;
+                warned_ = false;  // a new failure is news again
+                Log::Message("Save file " + path_.string() + " takes saves again");
+            }
+            return {true, {}};
+        }
+        error = Fail("cannot save " + Quoted(key), rc);
+        WarnOnce(error + kKeptInMemory);
+    } else if (readOnly_) {
+        error = "save file " + path_.string() + " is read-only";
     }
-    int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) return {false, Fail("cannot save " + Quoted(key), rc)};
-    return {true, {}};
+    failing_ = true;
+    Stored kept;
+    kept.found = true;
+    kept.type = type;
+    kept.text = std::string(text);
+    kept.number = number;
+    memory_.insert_or_assign(std::string(key), std::move(kept));
+    return {false, error, true};
 }
 
 SaveStatus SaveFile::Save(std::string_view key, int value) {
@@ -454,12 +543,14 @@ SaveStatus SaveFile::Exec(sqlite3_stmt* stmt, std::string_view key, bool bindKey
 }
 
 SaveStatus SaveFile::Remove(std::string_view key) {
+    if (auto kept = memory_.find(key); kept != memory_.end()) memory_.erase(kept);
     std::string error;
     if (!Open(false, &error)) return {error.empty(), error};
     return Exec(remove_, key, true);
 }
 
 SaveStatus SaveFile::Clear() {
+    memory_.clear();
     std::string error;
     if (!Open(false, &error)) return {error.empty(), error};
     return Exec(clear_, {}, false);

@@ -2,6 +2,8 @@
 // A save file: typed values (int, float, bool, string) under opaque keys, kept in SQLite so that
 // every save is one atomic, durable commit and a damaged file is detected rather than misread.
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +33,8 @@ struct LoadResult {
 struct SaveStatus {
     bool ok = false;
     std::string error;
+    // A save that did not reach the file but is kept in memory: this process reads it back.
+    bool kept = false;
     explicit operator bool() const { return ok; }
 };
 
@@ -41,6 +45,9 @@ struct SaveEntry {
     std::string value;
 };
 
+// A file that cannot be opened, read or written (a read-only file or folder, a folder in its place,
+// a full disk) never loses what the game saves while it runs: such saves are kept in memory and
+// read back from there, and one warning says so.
 class SaveFile {
   public:
     // Nothing is touched on disk until the first operation; reads of a file that does not exist
@@ -76,8 +83,20 @@ class SaveFile {
     SaveStatus Remove(std::string_view key);  // ok also when the key was not there
     SaveStatus Clear();
 
-    // Every entry in key order; empty (with error set) when the file cannot be read.
+    // Every entry of the file in key order (saves kept in memory only are not listed); empty, with
+    // error set, when the file cannot be read.
     std::vector<SaveEntry> Entries(std::string* error = nullptr);
+
+    // True once a save has been kept in memory because the file would not take it.
+    bool HasUnsavedValues() const { return !memory_.empty(); }
+    // An unreadable file this object moved aside: where it went and why. Empty when none was.
+    struct Aside {
+        std::filesystem::path path;
+        std::string reason;
+    };
+    const std::vector<Aside>& MovedAside() const { return movedAside_; }
+    // True while the open file can only be read.
+    bool ReadOnly() const { return readOnly_; }
 
     // Closes the database; the next operation opens it again.
     void Close();
@@ -92,6 +111,9 @@ class SaveFile {
 
     bool Open(bool create, std::string* error);
     bool OpenDatabase(std::string* error, std::string* damage);  // damage: why the file is unusable
+    bool OpenReadOnly(std::string* error);
+    bool CheckContents(std::string* error, std::string* damage);
+    void WarnOnce(const std::string& text);
     void MoveAside(const std::string& reason);
     bool Prepare(std::string* error, std::string* damage);
     void Finalize();
@@ -112,7 +134,11 @@ class SaveFile {
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
-    bool warnedUnopenable_ = false;
+    bool readOnly_ = false;                              // opened for reading only: saves go to memory_
+    bool warned_ = false;                                // the one warning about the file has been given
+    bool failing_ = false;                               // the last save did not reach the file
+    std::map<std::string, Stored, std::less<>> memory_;  // saves the file did not take
+    std::vector<Aside> movedAside_;
 };
 
 template <typename T>
