@@ -115,7 +115,21 @@ void ReadSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+namespace {
+int Dispatch(int argc, char** argv, bool run);
+}  // namespace
+
 int Main(int argc, char** argv) {
+    return Dispatch(argc, argv, true);
+}
+
+int CheckCommandLine(int argc, char** argv) {
+    return Dispatch(argc, argv, false);
+}
+
+namespace {
+
+int Dispatch(int argc, char** argv, bool runIt) {
     RegisterAllTypes();
     CLI::App cli{"squadrun: a runner-shooter and a strategy sandbox on an engine of its own"};
     cli.require_subcommand(1);
@@ -256,6 +270,7 @@ int Main(int argc, char** argv) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (!runIt) return 0;
 
     if (*runCmd) {
         run.content = content;
@@ -327,5 +342,7 @@ int Main(int argc, char** argv) {
     }
     return 2;
 }
+
+}  // namespace
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #pragma once
-// The command line: squadrun run | play | save show | save reset.
+// The command line: squadrun run | play | balance | sandbox | shot | save | check | types.
 namespace app {
 
+// Parses the command line and runs the command it names; returns the exit status (2: bad input).
 int Main(int argc, char** argv);
+// Parses and checks the command line only, running nothing; the same exit status for bad input.
+int CheckCommandLine(int argc, char** argv);
 
 }  // namespace app

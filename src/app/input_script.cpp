@@ -1,10 +1,13 @@
 #include "app/input_script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "app/object_lookup.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
+#include "platform/input/key_names.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_event.h"
 #include "platform/ui/ui_click_point.h"
@@ -17,6 +20,15 @@ using Json = nlohmann::json;
 bool Fail(std::string& error, const std::string& file, const std::string& path, const std::string& reason) {
     error = file + ": " + path + ": " + reason;
     return false;
+}
+
+// A JSON number that is a finite float: 1e300 would turn the pointer into infinity for good.
+bool FloatOf(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
 }
 
 }  // namespace
@@ -56,23 +68,31 @@ bool InputScript::Load(const std::string& text, const std::string& file, std::st
         }
         if (s.contains("pointer")) {
             const Json& p = s["pointer"];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                return Fail(error, file, at + "/pointer", "expected [x, y] in pixels");
-            step.pointer = eng::Vec2(p[0].get<float>(), p[1].get<float>());
+            float x = 0, y = 0;
+            if (!p.is_array() || p.size() != 2 || !FloatOf(p[0], x) || !FloatOf(p[1], y))
+                return Fail(error, file, at + "/pointer", "expected [x, y] in pixels, each a finite float");
+            step.pointer = eng::Vec2(x, y);
             acts = true;
         }
         if (s.contains("button") && s.contains("key"))
             return Fail(error, file, at, "a step sets a button or a key, not both");
         if (s.contains("button")) {
             const Json& b = s["button"];
-            if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 2)
+            // Read wide: 4294967296 must not wrap round to button 0.
+            if (!b.is_number_unsigned() || b.get<uint64_t>() > 2)
                 return Fail(error, file, at + "/button", "expected 0, 1 or 2");
-            step.button = b.get<int>();
+            step.button = int(b.get<uint64_t>());
         }
         if (s.contains("key")) {
             if (!s["key"].is_string() || s["key"].get<std::string>().empty())
                 return Fail(error, file, at + "/key", "expected a key name");
             step.key = s["key"].get<std::string>();
+            if (!eng::IsKeyName(*step.key))
+                return Fail(
+                    error, file, at + "/key",
+                    "unknown key '" + *step.key +
+                        "' (keys are named as the window names them: \"a\", \"1\", \"f1\", \"space\", "
+                        "\"left shift\", \"escape\", \"up\", ...)");
         }
         if (step.button || step.key) {
             if (!s.contains("state") || !s["state"].is_string() ||
@@ -84,8 +104,10 @@ bool InputScript::Load(const std::string& text, const std::string& file, std::st
             return Fail(error, file, at + "/state", "a state needs a button or a key");
         }
         if (s.contains("scroll")) {
-            if (!s["scroll"].is_number()) return Fail(error, file, at + "/scroll", "expected a number");
-            step.scroll = s["scroll"].get<float>();
+            float scroll = 0;
+            if (!FloatOf(s["scroll"], scroll))
+                return Fail(error, file, at + "/scroll", "expected a finite number");
+            step.scroll = scroll;
             acts = true;
         }
         if (s.contains("call")) {

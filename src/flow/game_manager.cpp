@@ -1,6 +1,7 @@
 #include "flow/game_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,13 @@ void GameManager::IdleIt() {
 }
 
 void GameManager::SetTimescale(float endValue, float duration) {
+    // Reachable from scripts and scene events: time must never run backwards or become NaN.
+    if (!(endValue >= 0) || !std::isfinite(endValue) || !(duration >= 0) || !std::isfinite(duration)) {
+        eng::Log::Warning("[GameManager] SetTimescale(" + std::to_string(endValue) + ", " +
+                          std::to_string(duration) +
+                          ") refused: the time scale and the duration must be 0 or more");
+        return;
+    }
     eng::World& w = world();
     // Real time: on the game clock the tween would advance by the very scale it writes, so a slow
     // motion would take many times its duration to wear off (and from 0 never would).

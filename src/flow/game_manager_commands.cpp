@@ -67,9 +67,12 @@ void GameManager::MultipleForces(int multiplier) {
     Formation* formation = Formation::instance.Get();
     const eng::Entity* rig = mainPlayer.Get();
     if (!data || !formation || !rig) return;
-    int n = (static_cast<int>(data->allPlayers.size()) - 1) * (multiplier - 1);
+    // Wide arithmetic: a large multiplier on a large squad must not wrap round.
+    long long n =
+        (static_cast<long long>(data->allPlayers.size()) - 1) * (static_cast<long long>(multiplier) - 1);
     if (n == 0) n = 1;
-    for (int i = 0; i < n; ++i)
+    n = Formation::CapFollowerSpawns(n, "[GameManager] MultipleForces(" + std::to_string(multiplier) + ")");
+    for (long long i = 0; i < n; ++i)
         formation->SpawnFollower(rig->transform().position(), rig->transform().eulerAngles());
 }
 

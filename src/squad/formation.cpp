@@ -357,11 +357,24 @@ void Formation::SpawnFollower(eng::Vec3 _initPos, eng::Vec3 /*_initRot*/) {
     RegroupPlayers();
 }
 
+long long Formation::CapFollowerSpawns(long long wanted, std::string_view who) {
+    long long cap = kLargestSquad;
+    if (const ObjectPooler* pooler = ObjectPooler::instance.Get())
+        for (const ObjectPooler::Pool& pool : pooler->pools)
+            if (pool.tag == kFollowerPoolTag) cap = std::min<long long>(cap, std::max(pool.size, 0));
+    if (wanted <= cap) return wanted;
+    eng::Log::Warning(std::string(who) + " asks for " + std::to_string(wanted) + " followers; spawning " +
+                      std::to_string(cap) + ", as many as the pool \"" + kFollowerPoolTag +
+                      "\" holds (the largest squad is " + std::to_string(kLargestSquad) + ")");
+    return cap;
+}
+
 void Formation::UnspawnFollower(int UnspawnCount) {
     GameData* data = GameData::instance.Get();
     if (!data) return;
     const int n = static_cast<int>(data->allPlayers.size());
-    const int lowest = std::max(1, n - UnspawnCount);
+    // Wide arithmetic: a count of INT_MIN must not wrap round.
+    const int lowest = static_cast<int>(std::max(1LL, static_cast<long long>(n) - UnspawnCount));
     for (int j = n - 1; j >= lowest; --j) {
         if (j >= static_cast<int>(data->allPlayers.size())) continue;
         if (Player_Base* member = data->allPlayers[j].Get()) member->Die();

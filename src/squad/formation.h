@@ -2,6 +2,7 @@
 // Where each squad member runs: one formation point per member, point i for entry i of the
 // registry's allPlayers. Circle rings around the rig while running, rows behind a target at
 // the finish. Every change of size or arrangement rebuilds all points.
+#include <string_view>
 #include <vector>
 
 #include "flow/game_enums.h"
@@ -13,6 +14,9 @@ class AngleRotate;
 class Formation : public eng::Component {
   public:
     static eng::Ref<Formation> instance;
+
+    // The largest squad the game is built for: no command or gate spawns more followers at once.
+    static constexpr int kLargestSquad = 1000;
 
     int currentCount = 0;
     Formations currentFormation = Formations::Circle;
@@ -35,6 +39,11 @@ class Formation : public eng::Component {
     eng::Vec3 globalRot{0};
 
     static void Describe(eng::TypeBuilder<Formation>& t);
+
+    // Followers a command or gate may spawn at once: `wanted`, but no more than the "Follower" pool
+    // holds (more would only recycle followers already in the squad) nor kLargestSquad. A cut is
+    // logged as a warning naming `who`.
+    static long long CapFollowerSpawns(long long wanted, std::string_view who);
 
     void OnCreate() override;
     void OnDestroy() override;

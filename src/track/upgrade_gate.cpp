@@ -48,7 +48,8 @@ void UpgradeGate::OnTriggerEnter(eng::Collider& other) {
     Formation* formation = Formation::instance.Get();
     if (data && formation) {
         const int n = static_cast<int>(data->allPlayers.size());
-        const long long spawns = SpawnCount(gateActionTypes, n, gateFactor);
+        const long long spawns = Formation::CapFollowerSpawns(SpawnCount(gateActionTypes, n, gateFactor),
+                                                              "[UpgradeGate] '" + entity().name() + "'");
         if (spawns > 0) {
             const eng::Vec3 at = transform().position();
             eng::Vec3 heading(0);

@@ -1,9 +1,15 @@
 // The game manager's squad-wide commands and super-power dispatch, on the test level's squad.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <utility>
+
 #include "flow/game_manager.h"
+#include "platform/base/log.h"
 #include "platform/core/camera.h"
 #include "platform/core/tween.h"
+#include "squad/formation.h"
 #include "test_level.h"
 #include "weapons/gun_base.h"
 #include "weapons/min_gun.h"
@@ -45,6 +51,39 @@ TEST_F(SquadCommandsTest, MultipleForcesMultipliesTheFollowers) {
             << row.followers << " followers x " << row.multiplier;
         EXPECT_EQ(level.formation().pointCount(), int(level.squadSize()));
     }
+}
+
+TEST_F(SquadCommandsTest, AHugeMultiplierIsBoundedByTheFollowerPoolWithAWarning) {
+    Squad(3);
+    for (int multiplier : {2000000000, INT_MIN}) {
+        SCOPED_TRACE(multiplier);
+        eng::LogCapture log;
+        const size_t before = level_.squadSize();
+        level_.game().MultipleForces(multiplier);
+        EXPECT_LE(level_.squadSize(), before + size_t(Formation::kLargestSquad));
+        EXPECT_EQ(log.Lines().size(), multiplier > 0 ? 1u : 0u);
+        if (multiplier > 0) {
+            EXPECT_NE(
+                log.Lines()[0].text.find("[GameManager] MultipleForces(2000000000) asks for 5999999997"),
+                std::string::npos)
+                << log.Lines()[0].text;
+        }
+    }
+}
+
+TEST_F(SquadCommandsTest, ANegativeOrNanTimeScaleIsRefused) {
+    level_.world().time().timeScale = 0.5f;
+    for (auto [end, duration] :
+         {std::pair{-1.0f, 1.0f}, {std::nanf(""), 1.0f}, {1.0f, -2.0f}, {INFINITY, 1.0f}}) {
+        eng::LogCapture log;
+        level_.game().SetTimescale(end, duration);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(") refused: the time scale and the duration must be 0 or more"),
+                  std::string::npos)
+            << log.Lines()[0].text;
+    }
+    for (int i = 0; i < 120; ++i) level_.Frame();
+    EXPECT_EQ(level_.world().time().timeScale, 0.5f);
 }
 
 TEST_F(SquadCommandsTest, AddMinSkipsHoldersAndStopsAtTheAmount) {

@@ -2,6 +2,9 @@
 // hostage: who sets them off, how many members result, and where the new ones appear.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "platform/base/log.h"
 #include "platform/presentation/particle_effect.h"
 #include "track/hostage.h"
 #include "track/shield_upgrade.h"
@@ -70,6 +73,37 @@ TEST_F(Gates, EachKindChangesTheSquadByItsRuleAndIsUsedUp) {
         EXPECT_TRUE(leader().isLeader) << "the leader is never removed";
         Frames(1);
         EXPECT_EQ(used.Get(), nullptr) << "the gate works once";
+    }
+}
+
+TEST_F(Gates, HugeFactorsAreBoundedByTheFollowerPoolWithAWarning) {
+    struct Case {
+        GateActionTypes kind;
+        int factor;
+        bool warned;  // the spawns were cut to the pool
+        size_t most;  // members at most afterwards
+    };
+    const Case cases[] = {
+        {GateActionTypes::Multiple, 2000000000, true, 5 + 60},
+        {GateActionTypes::Sum, INT_MAX, true, 5 + 60},
+        {GateActionTypes::Sum, 60, false, 5 + 60},
+        {GateActionTypes::Subtract, INT_MIN, false, 5},
+        {GateActionTypes::Divide, INT_MIN, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        SquadOf(5);
+        eng::LogCapture log;
+        UpgradeGate& gate = MakeGate(c.kind, c.factor);
+        Enter(gate, leader().entity());
+        EXPECT_LE(squadSize(), c.most);
+        EXPECT_GE(squadSize(), 1u);
+        bool warned = false;
+        for (const eng::LogLine& line : log.Lines())
+            warned = warned || line.text.find("spawning 60, as many as the pool \"Follower\" holds") !=
+                                   std::string::npos;
+        EXPECT_EQ(warned, c.warned);
+        Frames(1);
     }
 }
 
