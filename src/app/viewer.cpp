@@ -312,7 +312,8 @@ bool ViewerLoop::Start() {
         if (!opened) s.err << "(no sound: " << (s.window.audio() ? error : "no sound device") << ")\n";
     }
 
-    if (!s.host.Init(HostFor(o, s.window.drawableSize()), error) || (o.level && !StoreLevel(*o.level, s.host.settings(), error)))
+    if (!s.host.Init(HostFor(o, s.window.drawableSize()), error) ||
+        (o.level && !StoreLevel(*o.level, s.host.settings(), error)))
         return fail(2, error);
     eng::World& world = s.host.world();
     std::string scene = o.scene.empty() ? s.host.settings().startScene : o.scene;

@@ -374,7 +374,8 @@ void Formation::UnspawnFollower(int UnspawnCount) {
     if (!data) return;
     const int n = static_cast<int>(data->allPlayers.size());
     // Wide arithmetic: a count of INT_MIN must not wrap round.
-    const int lowest = static_cast<int>(std::max(1LL, static_cast<long long>(n) - UnspawnCount));
+    const int lowest = static_cast<int>(
+        std::clamp(static_cast<long long>(n) - UnspawnCount, 1LL, static_cast<long long>(n)));
     for (int j = n - 1; j >= lowest; --j) {
         if (j >= static_cast<int>(data->allPlayers.size())) continue;
         if (Player_Base* member = data->allPlayers[j].Get()) member->Die();
