@@ -201,6 +201,7 @@ int Dispatch(int argc, char** argv, bool runIt) {
     std::string playSize;
     playCmd->add_flag("--mute", play.mute, "play no sound");
     playCmd->add_flag("--measure", play.measure, "report the window's frame rate at the end");
+    playCmd->add_flag("--autopilot", play.autopilot, "the window: the built-in player plays");
     playCmd->add_option("--size", playSize, "the window's size (default 540x960)")->check(WindowSize());
     std::string playInput;
     auto* playInputOpt =

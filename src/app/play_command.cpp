@@ -19,6 +19,7 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         w.width = o.width;
         w.height = o.height;
         w.input = o.input;
+        w.autopilot = o.autopilot;
         w.seconds = o.seconds;
         w.level = o.level;
         return RunWindow(w, out, err);

@@ -16,6 +16,7 @@ struct PlayOptions {
     bool measure = false;                        // the window reports its frame rate at the end
     int width = 0, height = 0;                   // the window's size; 0: its default
     std::optional<std::filesystem::path> input;  // the window: an input script played along
+    bool autopilot = false;                      // the window: the built-in player plays
     std::optional<std::string> save;
     std::filesystem::path content;
     std::optional<int> level;  // stored first as the level to play

@@ -270,6 +270,7 @@ struct ViewerLoop::State {
     std::optional<LogLines> logs;
     Painter painter;
     WheelGlide wheel;
+    std::optional<Autopilot> pilot;
     Clock::time_point start, last;
     FrameRate rate;
     double dt = 1.0 / 60;
@@ -325,6 +326,7 @@ bool ViewerLoop::Start() {
           << "' in a window: mouse press and drag act as touch; F1 shows the "
           << "inspector.\n";
 
+    if (o.autopilot) s.pilot.emplace(o.seed);
     s.start = s.last = State::Clock::now();
     s.dt = s.host.frameTime();
     s.started = true;
@@ -371,6 +373,7 @@ bool ViewerLoop::Frame() {
         s.started = false;
         return false;
     }
+    if (s.pilot) s.pilot->Drive(world);  // after the script, as the run harness does
     world.SetScreenSize(view.size);
     world.Frame(s.dt);
     s.audio.Poll();

@@ -5,6 +5,7 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_system.h"
 
 namespace app {
 
@@ -20,8 +21,9 @@ GameViewport FitAspect(eng::Vec2 drawable, float aspect) {
 }
 
 float LockedAspect(const eng::World& world) {
-    const eng::UiCanvas* canvas = world.FindFirst<eng::UiCanvas>();
-    if (!canvas || !canvas->enabled()) return 0;
+    const eng::UiSystem* ui = world.system<eng::UiSystem>();
+    if (!ui || ui->TopCanvases().empty()) return 0;
+    const eng::UiCanvas* canvas = ui->TopCanvases().front();
     eng::Vec2 ref = canvas->referenceResolution;
     // Only a portrait layout scaled by its width loses its edges when the window is wider.
     if (ref.x <= 0 || ref.y <= ref.x || canvas->matchHeight > 0.5f) return 0;

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_tree.h"
 #include "squad/player_base.h"
 #include "ui/hud_page.h"
+#include "ui/ui_manager.h"
 
 namespace app {
 namespace {
@@ -253,7 +254,8 @@ void UiPainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& a
     scale_ = area.display / screen_;
     offset_ = area.topLeft;
     fps_ = fps_ > 0 && realFps > 0 ? fps_ + (realFps - fps_) * 0.1 : realFps;  // steady enough to read
-    const HUDPage* hud = world.FindFirst<HUDPage>();
+    const KT::UI::UI_Manager* manager = KT::UI::UI_Manager::instance.Get();
+    const HUDPage* hud = manager && &manager->world() == &world ? manager->HUDPage.Get() : nullptr;
     fpsLabel_ = hud && hud->fpsText ? eng::EntityRef(&hud->fpsText->entity()) : eng::EntityRef();
     draw.PushClipRect(ImVec2(offset_.x, offset_.y),
                       ImVec2(offset_.x + area.display.x, offset_.y + area.display.y), true);

@@ -8,6 +8,7 @@
 #include "flow/save_or_load_manager.h"
 #include "platform/core/world.h"
 #include "ui/lose_page.h"
+#include "ui/ui_manager.h"
 #include "ui/win_page.h"
 
 eng::Ref<RunRecord> RunRecord::instance;
@@ -31,22 +32,21 @@ void RunRecord::OnLateFrame() {
         SaveOrLoadManager* store = SaveOrLoadManager::instance.Get();
         level_ = store ? store->CurrentLevel() : 0;
     }
-    const WinPage* win = world().FindFirst<WinPage>();
-    const LosePage* lose = world().FindFirst<LosePage>();
-    if (win || lose) {  // only an open page is active
+    const KT::UI::UI_Manager* ui = KT::UI::UI_Manager::instance.Get();
+    auto open = [](const eng::Component* page) { return page && page->entity().activeInHierarchy(); };
+    if (ui && (open(ui->GetPageOfType<WinPage>()) || open(ui->GetPageOfType<LosePage>()))) {
         finished_ = true;
         return;
     }
     seconds_ += world().time().deltaTime;
-    if (GameData* data = GameData::instance.Get())
-        largestSquad_ = std::max(largestSquad_, int(data->allPlayers.size()));
+    GameData* data = GameData::instance.Get();
+    if (!data) return;
+    largestSquad_ = std::max(largestSquad_, int(data->allPlayers.size()));
     // A kill is an enemy alive on the last frame and dead on this one; one removed from the
     // scene without dying is not.
     for (const eng::Ref<Enemy_Base>& ref : aliveLastFrame_)
         if (const Enemy_Base* enemy = ref.Get(); enemy && !enemy->isAlive) ++kills_;
-    std::vector<Enemy_Base*> enemies;
-    world().FindAll(enemies);
     aliveLastFrame_.clear();
-    for (const Enemy_Base* enemy : enemies)
-        if (enemy->isAlive) aliveLastFrame_.emplace_back(enemy);
+    for (const eng::Ref<Enemy_Base>& ref : data->allEnemies)
+        if (const Enemy_Base* enemy = ref.Get(); enemy && enemy->isAlive) aliveLastFrame_.push_back(ref);
 }
