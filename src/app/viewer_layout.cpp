@@ -1,45 +1,15 @@
 #include "app/viewer_layout.h"
 
-#include <algorithm>
 #include <cmath>
-
-#include "platform/core/world.h"
-#include "platform/ui/ui_canvas.h"
-#include "platform/ui/ui_system.h"
 
 namespace app {
 
-GameViewport FitAspect(eng::Vec2 drawable, float aspect) {
-    eng::Vec2 whole = glm::max(drawable, eng::Vec2(1));
-    if (!(aspect > 0)) return {eng::Vec2(0), whole};
-    float w = whole.x, h = whole.y;
-    if (w / h > aspect)
-        w = std::max(1.0f, std::round(h * aspect));
-    else
-        h = std::max(1.0f, std::round(w / aspect));
-    return {eng::Vec2(std::floor((whole.x - w) * 0.5f), std::floor((whole.y - h) * 0.5f)), eng::Vec2(w, h)};
-}
-
-float LockedAspect(const eng::World& world) {
-    const eng::UiSystem* ui = world.system<eng::UiSystem>();
-    if (!ui || ui->TopCanvases().empty()) return 0;
-    const eng::UiCanvas* canvas = ui->TopCanvases().front();
-    eng::Vec2 ref = canvas->referenceResolution;
-    // Only a portrait layout scaled by its width loses its edges when the window is wider.
-    if (ref.x <= 0 || ref.y <= ref.x || canvas->matchHeight > 0.5f) return 0;
-    return ref.x / ref.y;
-}
-
-GameViewport ViewportFor(const eng::World& world, eng::Vec2 drawable) {
-    return FitAspect(drawable, LockedAspect(world));
-}
-
 void MapPointerToView(eng::Vec2 window, eng::Vec2 drawable, const GameViewport& view, PointerMapping& mapping,
                       eng::Vec2& topLeft) {
-    eng::Vec2 unitsPerPixel = glm::max(window, eng::Vec2(1)) / glm::max(drawable, eng::Vec2(1));
-    mapping.window = glm::max(view.size * unitsPerPixel, eng::Vec2(1e-3f));
+    ViewInWindow v = ViewInWindowUnits(window, drawable, view);
+    mapping.window = v.size;
     mapping.screen = view.size;
-    topLeft = eng::Vec2(view.origin.x, drawable.y - view.origin.y - view.size.y) * unitsPerPixel;
+    topLeft = v.topLeft;
 }
 
 void ShiftPointer(SDL_Event& e, eng::Vec2 topLeft) {
