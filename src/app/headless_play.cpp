@@ -59,12 +59,12 @@ int PlayHeadless(const HeadlessPlayOptions& o, std::ostream& out, std::ostream& 
             j["kills"] = r.kills;
             j["distance"] = std::round(r.distance * 10) / 10;
             j["lostBy"] = r.lostBy;
-            out << JsonLine(j) << "\n";
+            out << JsonLine(j) << std::endl;  // read line by line as levels end, so never held back
             return;
         }
         out << std::fixed << std::setprecision(1) << "Level " << r.level << ": "
             << (r.won ? "won" : "lost (" + r.lostBy + ")") << " after " << r.seconds << " s, " << r.distance
-            << " m, peak squad " << r.peakSquad << ", " << r.kills << " kills\n";
+            << " m, peak squad " << r.peakSquad << ", " << r.kills << " kills" << std::endl;
     };
     session.Run(o.levels, o.maxSeconds, onSecond, onResult);
     if (!o.porcelain) {

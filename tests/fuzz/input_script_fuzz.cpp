@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the run harness as an input script, then plays what it accepts on the
-// demo scene for up to 120 frames. A script must load or fail with a message, and an accepted
+// runner's test track for up to 120 frames. A script must load or fail with a message, and an accepted
 // one must play or stop with a message, never crash.
 #include <algorithm>
 #include <cstddef>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app::HostOptions options;
     options.contentDir = app::DefaultContentDir();
     options.temporarySave = true;
-    if (!host.Init(options, error) || !host.StartScene("Demo", error)) return 0;
+    if (!host.Init(options, error) || !host.StartScene("Test Track 1", error)) return 0;
     uint64_t last = 1;
     for (const app::ScriptStep& step : script.steps()) last = std::max(last, step.frame);
     last = std::min<uint64_t>(last + 1, 120);

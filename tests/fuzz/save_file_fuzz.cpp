@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::SaveStatus saved = save.Save("profile.txt?tag=CURRENT_LEVEL", 4);
     if (!saved.ok && saved.error.empty()) __builtin_trap();
     eng::LoadResult<int> back = save.Load<int>("profile.txt?tag=CURRENT_LEVEL");
-    if (!back.ok || back.value != 4) __builtin_trap();  // a save is never lost, on disk or in memory
+    if (!back.ok || back.value != 4) {
+        std::fprintf(stderr, "lost a save: %s / %s\n", saved.error.c_str(), back.error.c_str());
+        __builtin_trap();  // a save is never lost, on disk or in memory
+    }
     save.Remove("flag");
     save.Entries(&error);
     save.Close();

@@ -164,7 +164,8 @@ std::string SaveFile::Fail(std::string_view what, int rc) {
 // exactly as it was found.
 bool SaveFile::CheckContents(std::string* error, std::string* damage) {
     std::vector<std::string> verdict, objects, columns;
-    int rc = Rows(db_, "PRAGMA quick_check", &verdict);
+    // The full check: the quick one misses keys out of order, where a save would vanish unseen.
+    int rc = Rows(db_, "PRAGMA integrity_check", &verdict);
     if (rc == SQLITE_DONE) rc = Rows(db_, "SELECT name FROM sqlite_schema", &objects);
     if (rc == SQLITE_DONE)
         rc = Rows(db_, "SELECT name FROM pragma_table_info('entries') ORDER BY cid", &columns);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -261,6 +262,21 @@ TEST(SaveFile, UnreadableFileIsMovedAsideAndReadsAsMissing) {
              WriteBytes(p, ReadBytes(p).substr(0, 100));
          }},
         {"another program's database", WriteForeignDatabase},
+        {"keys out of order",  // passes the quick check, yet a new save there would never be found
+         [](const fs::path& p) {
+             WriteHealthySave(p);
+             std::string bytes = ReadBytes(p);
+             auto find = [&](const std::string& key) {  // the key itself, not a longer one
+                 for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1))
+                     if (!std::isdigit(static_cast<unsigned char>(bytes[at + key.size()]))) return at;
+                 return std::string::npos;
+             };
+             const size_t a = find("key-10"), b = find("key-11");
+             ASSERT_NE(a, std::string::npos);
+             ASSERT_NE(b, std::string::npos);
+             std::swap(bytes[a + 5], bytes[b + 5]);
+             WriteBytes(p, bytes);
+         }},
     };
     for (const auto& [name, damage] : damages) {
         SCOPED_TRACE(name);
