@@ -201,7 +201,7 @@ TEST(BalanceCommand, KeepsAndShowsWhatFailingChildrenSaid) {
         {"exit status",
          "echo 'loading Level 9' >&2\necho 'error: the scene is broken at /objects/3' >&2\nexit 3",
          "exit status 3: loading Level 9 | error: the scene is broken at /objects/3"},
-        {"signal", "echo 'about to crash' >&2\nkill -SEGV $$", "killed by signal 11"},
+        {"signal", "echo 'about to crash' >&2\nkill -KILL $$", "killed by signal 9"},
         {"no result", "echo 'not a report'", "no result line"},
         {"a report of the wrong kinds", R"(echo '{"won": 1, "seconds": "soon", "kills": 1e300}')",
          "no result line"},

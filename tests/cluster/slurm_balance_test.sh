@@ -2,8 +2,8 @@
 # A balance on a real Slurm: starts munge, slurmctld and slurmd for this machine alone (ports,
 # sockets, state and logs in a temporary folder, so other copies of the test can run alongside),
 # runs a 4-shard job array of a 2-level, 8-run balance through tools/cluster/balance_cluster.sh and
-# checks that the merged table is the local balance's, byte for byte. Then a shard fails on purpose:
-# the driver names it, and re-running only that shard completes the same table.
+# checks that the merged table is the local balance's, byte for byte. Then one shard fails and one is
+# cancelled mid-run: the driver names them, and re-running only those completes the same table.
 #   slurm_balance_test.sh EXE SOURCE_DIR
 # Exit status 77 (skipped) without Slurm and munge or without root, unless SQUADRUN_REQUIRE_SLURM=1.
 set -uo pipefail
@@ -63,7 +63,12 @@ stop_daemon() {
     echo "warning: pid $pid ($pidfile) did not stop on SIGTERM; killing it" >&2
     kill -KILL "$pid" 2>/dev/null
 }
+driver=""
 cleanup() {
+    if [[ -n "$driver" ]]; then
+        kill "$driver" 2>/dev/null
+        wait "$driver" 2>/dev/null
+    fi
     if [[ -f "$SLURM_CONF" ]] && alive "$T/slurmctld.pid" >/dev/null; then
         timeout 10 scancel --full --quiet --user=root 2>/dev/null
         timeout 10 scontrol shutdown >/dev/null 2>&1
@@ -160,30 +165,43 @@ diff -u "$T/local.md" "$T/run1.md" >&2 || fail "the merged table differs from th
 diff -u "$T/local.md" "$T/run1/balance.md" >&2 || fail "balance.md differs from the local table"
 echo "4-shard array merged: the local table, byte for byte"
 
-# 2. Shard 3 fails (its executable refuses); the merge names it, and re-running only it completes.
+# 2. Shard 3 fails (its executable refuses) and shard 2 is cancelled while it plays, as Slurm does at
+# a time limit; the merge names both, and re-running only those two completes the same table.
 flaky="$T/flaky-squadrun"
 cat >"$flaky" <<FLAKY
 #!/bin/sh
 case " \$* " in
 *" --shard 3/4 "*) if [ -e "$T/break-shard-3" ]; then echo "made to fail" >&2; exit 3; fi ;;
+*" --shard 2/4 "*) if [ -e "$T/hang-shard-2" ]; then echo "\$SLURM_ARRAY_JOB_ID" >"$T/shard-2-hangs"; exec sleep 600; fi ;;
 esac
 exec "$EXE" "\$@"
 FLAKY
 chmod 755 "$flaky"
-touch "$T/break-shard-3"
-drive --results "$T/run2" --exe "$flaky" -- "${BALANCE[@]}" >"$T/run2.md" 2>"$T/run2.err"
+touch "$T/break-shard-3" "$T/hang-shard-2"
+# Started straight from this shell (no subshell of it that would run its traps), stopped on failure.
+timeout 300 "$DRIVER" --shards 4 --cpus 1 --poll 1 --wait 240 --content "$CONTENT" --results "$T/run2" \
+    --exe "$flaky" -- "${BALANCE[@]}" >"$T/run2.md" 2>"$T/run2.err" &
+driver=$!
+for ((i = 0; i < 1200; ++i)); do
+    [[ -s "$T/shard-2-hangs" ]] && break
+    sleep 0.1
+done
+[[ -s "$T/shard-2-hangs" ]] || fail "shard 2 did not start within 120 s"
+timeout 10 scancel "$(cat "$T/shard-2-hangs")_2" || fail "scancel refused shard 2"
+wait "$driver"
 status=$?
-[[ $status -eq 1 ]] || { cat "$T/run2.err" >&2; fail "a failed shard gave exit status $status, not 1"; }
-for k in 1 2 4; do [[ -f "$T/run2/part-$k.json" ]] || fail "no part-$k.json beside the failed shard"; done
-[[ ! -e "$T/run2/part-3.json" ]] || fail "the failed shard left a part"
-grep -q 'shard 3/4 (no part): missing 2 runs: level 1 seed 3, level 2 seed 3' "$T/run2.err" ||
-    { cat "$T/run2.err" >&2; fail "the merge did not name shard 3/4 and its runs"; }
-grep -q 'made to fail' "$T/run2.err" || { cat "$T/run2.err" >&2; fail "the failed shard's log is not shown"; }
-grep -q -- '--only 3' "$T/run2.err" || { cat "$T/run2.err" >&2; fail "no hint to re-run shard 3"; }
-rm "$T/break-shard-3"
+driver=""
+[[ $status -eq 1 ]] || { cat "$T/run2.err" >&2; fail "failed shards gave exit status $status, not 1"; }
+for k in 1 4; do [[ -f "$T/run2/part-$k.json" ]] || fail "no part-$k.json beside the failed shards"; done
+[[ ! -e "$T/run2/part-2.json" && ! -e "$T/run2/part-3.json" ]] || fail "a failed shard left a part"
+for line in 'shard 2/4 (no part): missing 2 runs: level 1 seed 2, level 2 seed 2' \
+    'shard 3/4 (no part): missing 2 runs: level 1 seed 3, level 2 seed 3' 'made to fail' '--only 2,3'; do
+    grep -q -- "$line" "$T/run2.err" || { cat "$T/run2.err" >&2; fail "the driver did not say '$line'"; }
+done
+rm "$T/break-shard-3" "$T/hang-shard-2"
 stamp="$(stat -c %Y.%s "$T/run2/part-1.json")"
-drive --results "$T/run2" --exe "$flaky" --only 3 -- "${BALANCE[@]}" >"$T/run3.md" 2>"$T/run3.err" ||
-    { cat "$T/run3.err" >&2; fail "re-running shard 3 did not complete the balance"; }
-[[ "$(stat -c %Y.%s "$T/run2/part-1.json")" == "$stamp" ]] || fail "re-running shard 3 touched shard 1"
-diff -u "$T/local.md" "$T/run3.md" >&2 || fail "the table after re-running shard 3 differs from the local one"
-echo "failed shard named; re-running only it gave the local table"
+drive --results "$T/run2" --exe "$flaky" --only 2,3 -- "${BALANCE[@]}" >"$T/run3.md" 2>"$T/run3.err" ||
+    { cat "$T/run3.err" >&2; fail "re-running shards 2 and 3 did not complete the balance"; }
+[[ "$(stat -c %Y.%s "$T/run2/part-1.json")" == "$stamp" ]] || fail "re-running shards 2 and 3 touched shard 1"
+diff -u "$T/local.md" "$T/run3.md" >&2 || fail "the table after re-running shards 2 and 3 differs from the local one"
+echo "failed and cancelled shards named; re-running only them gave the local table"
