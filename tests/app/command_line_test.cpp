@@ -134,6 +134,14 @@ TEST(CommandLine, AnUnwritableSaveWarnsOnceAndTheStoredLevelIsPlayable) {
         EXPECT_EQ(r.output.find("Level -1"), std::string::npos) << r.output;
     }
     EXPECT_FALSE(fs::exists("/proc/analytics.jsonl"));
+
+    // A whole level, with its analytics reports: still the one warning, and level 1 is played.
+    const Result played = Squadrun(
+        "play --headless --max-seconds 1 --level 2 --save " + (dir / "ro" / "save.db").string(), true);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(Count(played.output, "warning:"), 1u) << played.output;
+    EXPECT_NE(played.output.find("Level 2: lost (time out)"), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("the stored level is now 2"), std::string::npos) << played.output;
 }
 
 TEST(CommandLine, ALevelSceneRunsAsThatLevelUnlessTheSaveHoldsAnother) {

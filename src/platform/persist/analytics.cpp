@@ -73,7 +73,7 @@ void Analytics::Record(AnalyticsReport report) {
     reports_.push_back(std::move(report));
     if (queuePath_.empty()) return;
     int err = AppendLine(queuePath_, ToJsonLine(reports_.back(), UtcNow()) + "\n");
-    if (err != 0 && !warned_) {
+    if (err != 0 && !warned_ && !(quiet_ && quiet_())) {
         warned_ = true;
         Log::Warning("Analytics: cannot write the queue file " + queuePath_.string() + ": " +
                      std::strerror(err) + "; reports are kept in memory only");

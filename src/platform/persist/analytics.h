@@ -2,8 +2,10 @@
 // The publisher's analytics reports. Each report is appended as one JSON line to a local queue
 // file (for a sender to pick up later) and kept in memory so tests can read it back.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -33,12 +35,17 @@ class Analytics {
     // One report as its queue line (without the newline). Exposed for tests.
     static std::string ToJsonLine(const AnalyticsReport& report, const std::string& utcTime);
 
+    // While `quiet` says so, a queue file that cannot be written is not warned about (the save
+    // file beside it has said already that nothing is written there).
+    void SetQuietWhen(std::function<bool()> quiet) { quiet_ = std::move(quiet); }
+
   private:
     void Record(AnalyticsReport report);
 
     std::filesystem::path queuePath_;
     std::vector<AnalyticsReport> reports_;
     bool warned_ = false;
+    std::function<bool()> quiet_;
 };
 
 }  // namespace eng

@@ -9,7 +9,13 @@ namespace {
 struct Defaults {
     SaveFile save;
     Analytics analytics;
-    explicit Defaults(const std::filesystem::path& path) : save(path), analytics(AnalyticsQueuePath(path)) {}
+    explicit Defaults(const std::filesystem::path& path) : save(path), analytics(AnalyticsQueuePath(path)) {
+        Quiet();
+    }
+    // One warning for the folder: the save file's.
+    void Quiet() {
+        analytics.SetQuietWhen([this] { return save.Warned(); });
+    }
 };
 
 Defaults& State() {
@@ -39,6 +45,7 @@ void SetDefaultSavePath(const std::filesystem::path& path) {
     // Assigned in place so that references handed out earlier keep pointing at the default.
     d.save = SaveFile(path);
     d.analytics = Analytics(AnalyticsQueuePath(path));
+    d.Quiet();
 }
 
 const std::filesystem::path& DefaultSavePath() {

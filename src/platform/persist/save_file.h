@@ -95,6 +95,8 @@ class SaveFile {
         std::string reason;
     };
     const std::vector<Aside>& MovedAside() const { return movedAside_; }
+    // True once the one warning about this file (kept in memory, read-only, unreadable) was given.
+    bool Warned() const { return warned_; }
     // True while the open file can only be read.
     bool ReadOnly() const { return readOnly_; }
 
