@@ -260,7 +260,7 @@ TEST(BalanceShards, ShardedRunsMergeIntoTheTableOfALocalBalance) {
     o.lastLevel = 2;
     o.runs = 3;
     o.jobs = 3;
-    o.maxSeconds = 20;
+    o.maxSeconds = 10;  // short runs: the table still has kills, squads and losses to agree on
     o.content = DefaultContentDir();
     o.executable = SQUADRUN_EXE;
     o.json = dir / "local.json";
