@@ -184,8 +184,8 @@ int Dispatch(int argc, char** argv, bool runIt) {
     // balance checks its own numbers, with messages that give the ranges plainly.
     balanceCmd->add_option("--runs", balance.runs, "runs per level (default 20)");
     balanceCmd->add_option("--jobs", balance.jobs, "runs at once (default 2)");
-    auto* balanceJsonOpt =
-        balanceCmd->add_option("--json", balanceJson, "also write the table as JSON to FILE");
+    auto* balanceJsonOpt = balanceCmd->add_option(
+        "--json", balanceJson, "also write the table as JSON to FILE (with --shard: the part)");
     balanceCmd->add_option("--max-seconds", balance.maxSeconds, "game seconds before a run is lost by time");
     balanceCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
     std::string balanceShard;
