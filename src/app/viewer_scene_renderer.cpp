@@ -519,8 +519,10 @@ void SceneRenderer::AddShadow(Vec3 ground, float acrossX, float acrossZ) {
 }
 
 void SceneRenderer::ShadowUnder(const eng::Entity& e, const Mat4& model, Vec3 size) {
-    // Things that move (they carry a body) cast one; the track and its props stand on the ground.
-    if (groundMask_.bits == 0 || !e.GetInParents<eng::Rigidbody>() || e.layer() == groundLayer_) return;
+    // Things that move (they carry a body or an animator) cast one; the track and its props stand
+    // on the ground.
+    bool moves = e.GetInParents<eng::Rigidbody>() || e.GetInParents<eng::Animator>();
+    if (groundMask_.bits == 0 || !moves || e.layer() == groundLayer_) return;
     // The footprint: the shape's box seen from above.
     Vec3 half(0);
     for (int axis = 0; axis < 3; ++axis) half += glm::abs(Vec3(model[axis]) * size[axis] * 0.5f);
