@@ -46,4 +46,25 @@ eng::Vec2 WindowToGame(eng::Vec2 mouse, eng::Vec2 window, eng::Vec2 drawable, co
     return {local.x * view.size.x / v.size.x, view.size.y - local.y * view.size.y / v.size.y};
 }
 
+FreeBand FreeBandOf(const std::vector<eng::UiDrawItem>& items, eng::Vec2 screen) {
+    FreeBand band{0, screen.y};
+    for (const eng::UiDrawItem& item : items) {
+        const eng::Rect& r = item.rect;
+        if (r.height > screen.y * 0.6f || item.color.a <= 0.01f) continue;
+        if (r.y + r.height * 0.5f < screen.y * 0.5f)
+            band.low = std::max(band.low, r.y + r.height);
+        else
+            band.high = std::min(band.high, r.y);
+    }
+    if (band.high - band.low < screen.y * 0.2f) band = {0, screen.y};
+    return band;
+}
+
+eng::Vec2 KeepInBand(eng::Vec2 at, eng::Vec2 half, eng::Vec2 screen, const FreeBand& band) {
+    // Where it cannot fit, it keeps to the left or the lower edge rather than spill both ways.
+    float x = std::clamp(at.x, half.x, std::max(half.x, screen.x - half.x));
+    float y = std::clamp(at.y, band.low + half.y, std::max(band.low + half.y, band.high - half.y));
+    return {x, y};
+}
+
 }  // namespace app

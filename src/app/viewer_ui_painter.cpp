@@ -1,5 +1,7 @@
 #include "app/viewer_ui_painter.h"
 
+#include "app/screen_fit.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -129,23 +131,6 @@ void UiPainter::PaintGuiBoxes(const eng::World& world, ImDrawList& draw) {
     }
 }
 
-void UiPainter::FindFreeBand() {
-    bandLow_ = 0;
-    bandHigh_ = screen_.y;
-    for (const eng::UiDrawItem& item : items_) {
-        const eng::Rect& r = item.rect;
-        if (r.height > screen_.y * 0.6f || item.color.a <= 0.01f) continue;  // backgrounds
-        if (r.y + r.height * 0.5f < screen_.y * 0.5f)
-            bandLow_ = std::max(bandLow_, r.y + r.height);
-        else
-            bandHigh_ = std::min(bandHigh_, r.y);
-    }
-    if (bandHigh_ - bandLow_ < screen_.y * 0.2f) {  // a page full of widgets: use the whole screen
-        bandLow_ = 0;
-        bandHigh_ = screen_.y;
-    }
-}
-
 void UiPainter::PaintWorldLabels(const eng::World& world, ImDrawList& draw) {
     const eng::Camera* camera = world.mainCamera();
     if (!camera) return;
@@ -166,9 +151,8 @@ void UiPainter::PaintWorldLabels(const eng::World& world, ImDrawList& draw) {
             font->CalcTextSizeA(std::max(1.0f, pixels * scale_.y), FLT_MAX, 0, label->text.c_str());
         float halfW = std::min(extent.x / scale_.x * 0.5f, screen_.x * 0.5f), halfH = pixels * 0.5f;
         // Kept whole on the screen and between the heads-up display's top and bottom pieces.
-        float x = std::clamp(at.x, halfW + 2, std::max(halfW + 2, screen_.x - halfW - 2));
-        float y = std::clamp(at.y, bandLow_ + halfH, std::max(bandLow_ + halfH, bandHigh_ - halfH));
-        eng::Rect r{x - halfW - 1, y - pixels, halfW * 2 + 2, pixels * 2};
+        eng::Vec2 c = KeepInBand({at.x, at.y}, {halfW + 2, halfH}, screen_, band_);
+        eng::Rect r{c.x - halfW - 1, c.y - pixels, halfW * 2 + 2, pixels * 2};
         eng::Color shadow{0, 0, 0, 0.6f * label->color.a};
         Text(draw, {r.x + 2, r.y - 2, r.width, r.height}, label->text, pixels, shadow);
         Text(draw, r, label->text, pixels, label->color);
@@ -177,9 +161,8 @@ void UiPainter::PaintWorldLabels(const eng::World& world, ImDrawList& draw) {
 
 void UiPainter::Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color) {
     float radius = std::max(12.0f, screen_.y * 0.03f);
-    float x = std::clamp(at.x, radius + 2, std::max(radius + 2, screen_.x - radius - 2));
-    float y =
-        std::clamp(at.y, bandLow_ + radius + 2, std::max(bandLow_ + radius + 2, bandHigh_ - radius - 2));
+    eng::Vec2 place = KeepInBand(at, eng::Vec2(radius + 2), screen_, band_);
+    float x = place.x, y = place.y;
     ImVec2 c(X(x), Y(y));
     float rx = radius * scale_.y;
     // A pointer under the bubble towards what it counts.
@@ -261,7 +244,7 @@ void UiPainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& a
                       ImVec2(offset_.x + area.display.x, offset_.y + area.display.y), true);
     eng::CollectUiDrawList(world, items_);
     bubbles_.clear();
-    FindFreeBand();
+    band_ = FreeBandOf(items_, screen_);
     PaintWorldLabels(world, draw);
     PaintWorldBars(world, draw);
     if (hud && hud->entity().activeInHierarchy()) PaintBubbles(world, draw);  // during the run only

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_fit.h"
 #include "platform/base/types.h"
 #include "platform/ui/ui_widget.h"
 
@@ -50,8 +51,6 @@ class UiPainter {
     void PaintWorldBars(const eng::World& world, ImDrawList& draw);
     void PaintBubbles(const eng::World& world, ImDrawList& draw);
     void Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color);
-    // The band of the screen between the heads-up display's top and bottom pieces (pixels, y up).
-    void FindFreeBand();
     void PaintGlows(const eng::World& world, ImDrawList& draw, double realTime);
     void PaintGuiBoxes(const eng::World& world, ImDrawList& draw);
     void Text(ImDrawList& draw, const eng::Rect& screenRect, const std::string& text, float pixels,
@@ -62,7 +61,7 @@ class UiPainter {
 
     ImFont* font_ = nullptr;
     eng::Vec2 screen_{1}, scale_{1}, offset_{0};
-    float bandLow_ = 0, bandHigh_ = 1;
+    FreeBand band_;
     double fps_ = 0;
     eng::EntityRef fpsLabel_;
     std::vector<eng::UiDrawItem> items_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace app {
 namespace {
 
@@ -48,6 +50,66 @@ TEST(ScreenFit, MousePositionsMapIntoTheGameWhereverItSits) {
         EXPECT_NEAR(g.x, c.game.x, 1e-3f) << c.what;
         EXPECT_NEAR(g.y, c.game.y, 1e-3f) << c.what;
     }
+}
+
+eng::UiDrawItem Item(eng::Rect r, float alpha = 1) {
+    eng::UiDrawItem item;
+    item.rect = r;
+    item.color = {1, 1, 1, alpha};
+    return item;
+}
+
+TEST(ScreenFit, TheFreeBandLiesBetweenTheHudsLowerAndUpperPieces) {
+    const eng::Vec2 screen(540, 960);
+    struct Case {
+        std::vector<eng::UiDrawItem> items;
+        FreeBand band;
+        const char* what;
+    } cases[] = {
+        {{}, {0, 960}, "no HUD: the whole screen"},
+        {{Item({5, 50, 530, 180}), Item({30, 60, 80, 80}), Item({60, 905, 300, 30}),
+          Item({450, 880, 70, 70})},
+         {230, 880},
+         "a meter panel below, a progress bar and a pause button above"},
+        {{Item({0, 0, 540, 960}), Item({5, 50, 530, 180})},
+         {230, 960},
+         "a full-screen background does not count"},
+        {{Item({5, 50, 530, 180}, 0)}, {0, 960}, "an invisible panel does not count"},
+        {{Item({0, 0, 540, 450}), Item({0, 500, 540, 450})},
+         {0, 960},
+         "a page full of widgets: the whole screen"},
+    };
+    for (const Case& c : cases) {
+        FreeBand b = FreeBandOf(c.items, screen);
+        EXPECT_FLOAT_EQ(b.low, c.band.low) << c.what;
+        EXPECT_FLOAT_EQ(b.high, c.band.high) << c.what;
+    }
+}
+
+TEST(ScreenFit, LabelsAndBubblesMoveTheLeastThatKeepsThemWholeInTheBand) {
+    const eng::Vec2 screen(540, 960);
+    const FreeBand band{230, 880};
+    const eng::Vec2 half(40, 15);
+    struct Case {
+        eng::Vec2 at, kept;
+        const char* what;
+    } cases[] = {
+        {{270, 500}, {270, 500}, "inside: left where it is"},
+        {{10, 500}, {40, 500}, "past the left edge: moved in by its half width"},
+        {{530, 500}, {500, 500}, "past the right edge"},
+        {{270, 100}, {270, 245}, "under the meter panel: lifted above it"},
+        {{270, 940}, {270, 865}, "under the top bar: lowered below it"},
+        {{-200, 2000}, {40, 865}, "far off in a corner: into the band's corner"},
+    };
+    for (const Case& c : cases) {
+        eng::Vec2 k = KeepInBand(c.at, half, screen, band);
+        EXPECT_FLOAT_EQ(k.x, c.kept.x) << c.what;
+        EXPECT_FLOAT_EQ(k.y, c.kept.y) << c.what;
+    }
+    // Wider than the screen or taller than the band: it keeps to the left and the lower edge.
+    eng::Vec2 big = KeepInBand({270, 500}, {400, 400}, screen, band);
+    EXPECT_FLOAT_EQ(big.x, 400);
+    EXPECT_FLOAT_EQ(big.y, 630);
 }
 
 }  // namespace
