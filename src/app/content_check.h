@@ -1,7 +1,10 @@
 #pragma once
 // What the game needs of a loaded scene beyond what the loader already checks (every reference
 // and template resolved): pools for every tag in use, one enemy sight volume, the level count
-// against the build list, every page and the meter, gun templates, turners with waypoints.
+// against the build list, every page and the meter, gun templates, turners with waypoints,
+// static spawn points a spawn manager lists, pools as large as their spawners' limits need,
+// corners the track runs into and hands on from, gates and pickups within the steering
+// limits of their straight, and objects drawn where some camera can see them.
 #include <string>
 #include <vector>
 

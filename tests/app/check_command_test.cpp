@@ -27,6 +27,19 @@ void Write(const fs::path& file, const json& value) {
     std::ofstream(file) << value.dump(2);
 }
 
+// Changes the scene object with that id (top level) in place.
+void EditObject(const fs::path& file, const std::string& id, const std::function<void(json&)>& edit) {
+    json scene = Read(file);
+    bool found = false;
+    for (json& object : scene["objects"])
+        if (object.value("id", "") == id) {
+            edit(object);
+            found = true;
+        }
+    ASSERT_TRUE(found) << "no object " << id << " in " << file;
+    Write(file, scene);
+}
+
 std::string Check(const fs::path& content, std::vector<std::string> scenes, int& status) {
     CheckOptions o;
     o.content = content;
@@ -87,6 +100,57 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
              Write(content / level, scene);
          },
          {"Level 1: Second Sight: 2 enemy sight volumes (a level needs exactly one)"}},
+        {"a static spawn point the manager does not list",
+         [&](const fs::path& content) {
+             EditObject(content / level, "spawnManager",
+                        [](json& o) { o["override"]["SpawnManager.staticSpawners"] = json::array(); });
+         },
+         {"Level 1: StaticSpawnPoint: no spawn manager lists this static spawn point: it never runs"}},
+        {"a gate and a pickup beyond the steering limits",
+         [&](const fs::path& content) {
+             EditObject(content / level, "gate1", [](json& o) { o["position"][0] = -9; });
+             EditObject(content / level, "ratePickup1", [](json& o) { o["position"][2] = 54; });
+         },
+         {"Level 1: Gate +4: the gate spans offsets", "the squad can never reach it",
+          "Level 1: Fire Rate Pickup: the pickup spans offsets"}},
+        {"a corner shifted sideways off its straight",
+         [&](const fs::path& content) {
+             EditObject(content / level, "corner1", [](json& o) { o["position"][0] = 3; });
+         },
+         {"Level 1: Corner Right/Trigger: the corner's trigger spans offsets 0 to 6 of its straight, but the "
+          "rig "
+          "steers from -2 to 2: it can run past the corner",
+          "Level 1: Corner Right/Turner: the turner's waypoint starts at offset 3"}},
+        {"a corner turning the wrong way",
+         [&](const fs::path& content) {
+             EditObject(content / level, "corner1",
+                        [](json& o) { o["override"]["Trigger/Turn.jahat"] = "Left"; });
+         },
+         {"Level 1: Corner Right/Turner: the turner hands the rig over at z 42, off the next straight's line "
+          "at "
+          "z 48"}},
+        {"a corner nowhere near the track",
+         [&](const fs::path& content) {
+             EditObject(content / level, "corner2", [](json& o) { o["position"] = {48, 0, 20}; });
+         },
+         {"Level 1: Corner Left/Trigger: no straight of the track runs into this corner: the rig never turns "
+          "here"}},
+        {"a pool smaller than a spawn point's limits",
+         [&](const fs::path& content) {
+             EditObject(content / level, "staticSpawn1",
+                        [](json& o) { o["override"]["Spawner/Enemy_Spawner.spawnLimit"] = 120; });
+         },
+         {"Level 1: ObjectPooler: the pool \"Grunt\" holds 90 but the spawners of StaticSpawnPoint may have "
+          "120 out "
+          "at once"}},
+        {"an object behind every camera",
+         [&](const fs::path& content) {
+             json scene = Read(content / level);
+             scene["objects"].push_back(json::parse(R"({"name": "Lost Crate", "position": [0, 0, -40],
+                 "components": [{"type": "MeshRenderer", "shape": "Box", "size": [1, 1, 1]}]})"));
+             Write(content / level, scene);
+         },
+         {"Level 1: Lost Crate: no camera ever has this object in view"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

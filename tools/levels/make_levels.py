@@ -175,12 +175,15 @@ class Builder:
         if not last:
             spots.append((t.length + 9, "Far"))
         for d, what in spots:
-            self.add({"template": "Squash", "id": self.uid("sweeper"), "name": f"Squash {what} {t.index + 1}",
-                      "position": t.at(d), "rotation": t.rot(),
-                      "override": {"Press/BoxCollider.size": [10, 0.5, 2], "Press/Translate.speed": 0.5},
-                      "children": [{"name": "Look", "components": [
-                          {"type": "MeshRenderer", "shape": "Box", "size": [10, 0.3, 2], "center": [0, 2.7, 0],
-                           "color": [0.45, 0.45, 0.5, 1]}]}]})
+            press = {"template": "Squash", "id": self.uid("sweeper"), "name": f"Squash {what} {t.index + 1}",
+                     "position": t.at(d), "rotation": t.rot(),
+                     "override": {"Press/BoxCollider.size": [10, 0.5, 2], "Press/Translate.speed": 0.5}}
+            # Behind the start no camera ever looks: that press works unseen.
+            if t.index > 0 or what != "Rear":
+                press["children"] = [{"name": "Look", "components": [
+                    {"type": "MeshRenderer", "shape": "Box", "size": [10, 0.3, 2], "center": [0, 2.7, 0],
+                     "color": [0.45, 0.45, 0.5, 1]}]}]
+            self.add(press)
 
     def spawn_point(self, t, tuning):
         pid = self.uid("spawnPoint")
