@@ -241,6 +241,21 @@ int Dispatch(int argc, char** argv, bool runIt) {
     shotCmd->add_option("--size", shotSize, "the picture's size (default 540x960)")->check(WindowSize());
     shotCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
 
+    WindowOptions view;
+    view.mode = WindowMode::View;
+    std::string viewSize, viewSave;
+    CLI::App* viewCmd = cli.add_subcommand(
+        "view", "open any scene in a window with the inspector; it reloads as its files change");
+    viewCmd->add_option("scene", view.scene, "a build-listed scene name or a scene file")->required();
+    viewCmd->add_option("--seed", view.seed, "the random source's seed");
+    auto* viewSaveOpt =
+        viewCmd->add_option("--save", viewSave, "the save file (default: a fresh temporary one)");
+    viewCmd->add_option("--size", viewSize, "the window's size (default 540x960)")->check(WindowSize());
+    viewCmd->add_option("--content", content, "the content folder")->check(CLI::ExistingDirectory);
+    double viewSeconds = 0;
+    auto* viewSecondsOpt = viewCmd->add_option("--seconds", viewSeconds, "close after this many seconds")
+                               ->check(CLI::PositiveNumber);
+
     CLI::App* saveCmd = cli.add_subcommand("save", "see or clear the stored progress");
     saveCmd->require_subcommand(1);
     std::string savePath;
@@ -259,6 +274,10 @@ int Dispatch(int argc, char** argv, bool runIt) {
     CLI::App* typesCmd =
         cli.add_subcommand("types", "list the component types scenes may name, with their fields");
     typesCmd->add_option("name", typeNames, "only these types");
+    bool jsonSchema = false;
+    typesCmd->add_flag("--json-schema", jsonSchema, "write a JSON schema of scene files for editors instead");
+    typesCmd->add_option("--content", content, "the content folder (tags and layers for the schema)")
+        ->check(CLI::ExistingDirectory);
 
     if (std::optional<std::string> word = CommandWord(argc, argv); word && !IsCommand(cli, *word)) {
         std::cerr << "error: unknown command '" << *word << "'; the commands are: " << CommandList(cli)
@@ -297,6 +316,17 @@ int Dispatch(int argc, char** argv, bool runIt) {
         }
         return RunWindow(sandbox, std::cout, std::cerr);
     }
+    if (*viewCmd) {
+        view.content = content;
+        if (*viewSaveOpt) view.save = viewSave;
+        if (*viewSecondsOpt) view.seconds = viewSeconds;
+        ReadSize(viewSize, view.width, view.height);
+        if (!HasDisplay()) {
+            std::cerr << "error: no display to open the view on (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+            return 2;
+        }
+        return RunWindow(view, std::cout, std::cerr);
+    }
     if (*shotCmd) {
         shot.content = content;
         shot.out = shotOut;
@@ -333,7 +363,9 @@ int Dispatch(int argc, char** argv, bool runIt) {
         check.content = content;
         return RunCheck(check, std::cout, std::cerr);
     }
-    if (*typesCmd) return ListTypes(typeNames, std::cout, std::cerr);
+    if (*typesCmd)
+        return jsonSchema ? WriteSceneSchema(content, std::cout, std::cerr)
+                          : ListTypes(typeNames, std::cout, std::cerr);
     if (*saveCmd) {
         std::optional<std::filesystem::path> explicitPath;
         if (!savePath.empty()) explicitPath = savePath;

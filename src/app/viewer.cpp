@@ -25,6 +25,7 @@
 #include "app/viewer_scene_renderer.h"
 #include "app/viewer_shake.h"
 #include "app/viewer_ui_painter.h"
+#include "app/viewer_view.h"
 #include "app/viewer_wheel.h"
 #include "app/viewer_window.h"
 #include "platform/base/log.h"
@@ -421,6 +422,7 @@ void InstallViewer() {
 
 int RunViewer(const WindowOptions& options, std::ostream& out, std::ostream& err) {
     if (options.mode == WindowMode::Shot) return RunShot(options, out, err);
+    if (options.mode == WindowMode::View) return RunView(options, out, err);
     return RunInteractive(options, out, err);
 }
 

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include "app/live_scene.h"
+#include "app/scene_file_edit.h"
 #include "platform/base/mathx.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/reflect.h"
@@ -23,6 +25,55 @@ std::string Shorten(std::string text, size_t max = 160) {
 
 void Inspector::Select(eng::Entity* entity) {
     selected_ = entity ? entity->ref() : eng::EntityRef();
+}
+
+std::string Inspector::SelectedPath() const {
+    const eng::Entity* e = selected_.Get();
+    std::string path;
+    for (; e; e = e->parent()) path = e->name() + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+void Inspector::SelectPath(eng::World& world, const std::string& path) {
+    Select(path.empty() ? nullptr : world.FindPath(path));
+}
+
+void Inspector::SetSceneFiles(LiveScene& live) {
+    edits_.clear();
+    sceneFile_.clear();
+    ids_ = nullptr;
+    if (!live.hasScene()) return;
+    sceneFile_ = live.sceneFile();
+    ids_ = &live.host().loader().ids();
+}
+
+void Inspector::Edited(eng::Component& c, const eng::FieldInfo& field) {
+    for (const Edit& e : edits_)
+        if (e.component.Get() == &c && e.field == field.name) return;
+    edits_.push_back({c.entity().ref(), eng::Ref<eng::Component>(&c), field.name});
+}
+
+std::string Inspector::WriteEdits() {
+    if (edits_.empty()) return "no edited fields to write";
+    if (sceneFile_.empty() || !ids_) return "this window has no scene file to write to";
+    size_t written = 0;
+    std::string failed;
+    for (const Edit& e : edits_) {
+        eng::Entity* entity = e.entity.Get();
+        eng::Component* c = e.component.Get();
+        const eng::FieldInfo* f = c ? c->type().FindField(e.field) : nullptr;
+        if (!entity || !f) continue;
+        std::string reason;
+        if (EditSceneFile(sceneFile_, *ids_, *entity, *c, f->name, f->write(static_cast<const void*>(c)),
+                          reason))
+            ++written;
+        else if (failed.empty())
+            failed = reason;
+    }
+    edits_.clear();
+    std::string status = std::to_string(written) + (written == 1 ? " field" : " fields") + " written to " +
+                         sceneFile_.filename().string();
+    return failed.empty() ? status : status + "; not written: " + failed;
 }
 
 void Inspector::Tree(eng::Entity& e) {
@@ -47,7 +98,9 @@ void Inspector::Field(eng::Component& c, const eng::FieldInfo& f) {
     bool writable = f.read && !f.readOnly;
     eng::NullReadContext ctx;
     auto write = [&](const eng::Json& v) {
-        if (writable) f.read(obj, v, ctx);
+        if (!writable) return;
+        f.read(obj, v, ctx);
+        if (!f.property) Edited(c, f);
     };
     ImGui::PushID(name);
     // Plain kinds are edited in place; references, lists and the rest show their scene-file form.

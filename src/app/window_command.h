@@ -14,6 +14,7 @@ enum class WindowMode {
     Play,     // the runner, portrait
     Sandbox,  // the strategy sandbox, landscape
     Shot,     // no display: run a fixed number of frames, render the last one to a PNG
+    View,     // any scene with the inspector, reloaded as its files change
 };
 
 struct WindowOptions {

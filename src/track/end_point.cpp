@@ -11,7 +11,7 @@
 #include "track/translate.h"
 
 void EndPoint::Describe(eng::TypeBuilder<EndPoint>& t) {
-    t.Field("Seconds", &EndPoint::Seconds);
+    t.Field("Seconds", &EndPoint::Seconds).Doc("seconds from the leader's arrival to the squad taking cover");
 }
 
 void EndPoint::OnTriggerEnter(eng::Collider& other) {

@@ -36,6 +36,11 @@ struct FieldInfo {
     // For list fields: element count and element access (watch "[i]" and ".count").
     std::function<size_t(const void* obj)> count;
     std::function<Json(const void* obj, size_t index)> element;
+    // For tools (types, the editor schema): a one-line description, and the value's shape.
+    std::string description;
+    std::string elementTypeName;           // a list's elements, as typeName
+    std::vector<std::string> choices;      // an enumeration's value names (of the elements for a list)
+    const TypeInfo* structType = nullptr;  // a plain struct's fields (of the elements for a list)
 };
 
 // One callable operation: no argument, or one or two of plain types.
@@ -43,6 +48,8 @@ struct MethodInfo {
     std::string name;
     int arity = 0;
     std::function<ReadStatus(Component& self, const Json& args)> call;
+    std::vector<std::string> argTypes;  // as FieldInfo::typeName
+    std::string description;
 };
 
 struct TypeInfo {
@@ -64,6 +71,8 @@ struct TypeInfo {
 
 template <class T>
 class TypeBuilder;
+template <class T>
+const TypeInfo& StructOf();
 
 template <class T>
 concept Describable = requires(TypeBuilder<T>& b) {
@@ -129,6 +138,23 @@ ReadStatus ReadArgs([[maybe_unused]] Tuple& tuple, [[maybe_unused]] const Json& 
     (one(std::get<I>(tuple), I), ...);
     return status;
 }
+template <class V>
+void DescribeShape(FieldInfo& f) {
+    if constexpr (IsList<V>::value) {
+        using E = typename V::value_type;
+        f.elementTypeName = FieldTraits<E>::Expect();
+        DescribeShape<E>(f);
+    } else if constexpr (NamedEnum<V>) {
+        for (const EnumValue& e : EnumNames<V>::Values()) f.choices.emplace_back(e.name);
+    } else if constexpr (Describable<V> && !std::is_base_of_v<Component, V>) {
+        f.structType = &StructOf<V>();
+    }
+}
+
+template <class Tuple, size_t... I>
+std::vector<std::string> ArgTypes(std::index_sequence<I...>) {
+    return {std::string(FieldTraits<std::tuple_element_t<I, Tuple>>::Expect())...};
+}
 }  // namespace detail
 
 template <class T>
@@ -165,7 +191,16 @@ class TypeBuilder {
                 return FieldTraits<E>::Write((detail::As<T>(obj)->*member)[i]);
             };
         }
+        detail::DescribeShape<F>(f);
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
+        return *this;
+    }
+
+    // A one-line description of the field, property or operation declared just before.
+    TypeBuilder& Doc(std::string text) {
+        if (last_ == Last::Field) info_.fields.back().description = std::move(text);
+        if (last_ == Last::Method) info_.methods.back().description = std::move(text);
         return *this;
     }
 
@@ -190,7 +225,9 @@ class TypeBuilder {
                 return s;
             };
         }
+        detail::DescribeShape<V>(f);
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
 
@@ -211,12 +248,16 @@ class TypeBuilder {
             std::apply([&](auto&&... a) { (static_cast<T&>(self).*method)(a...); }, tuple);
             return std::nullopt;
         };
+        m.argTypes = detail::ArgTypes<typename Traits::Args>(std::make_index_sequence<Traits::arity>{});
         info_.methods.push_back(std::move(m));
+        last_ = Last::Method;
         return *this;
     }
 
   private:
+    enum class Last { None, Field, Method };
     TypeInfo& info_;
+    Last last_ = Last::None;
 };
 
 template <class T>
