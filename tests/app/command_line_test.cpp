@@ -65,7 +65,8 @@ TEST(CommandLine, BadValuesAreRefusedPlainlyWithStatus2) {
         {"play --headless --level 9" + save, "--level 9: the build lists levels 1 to 5"},
         {"shot Demo --frames -5 --out x.png", "--frames: expected a whole number"},
         {"bogus",
-         "unknown command 'bogus'; the commands are: run, play, balance, sandbox, shot, save, check, types"},
+         "unknown command 'bogus'; the commands are: run, play, balance, sandbox, shot, view, save, check, "
+         "types"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.args);
