@@ -336,7 +336,9 @@ class Checker {
                 }
                 if (hasFinish) end = finish;
             }
-            const float yaw = glm::degrees(std::atan2(s.direction.x, s.direction.z));
+            // The rig's heading, from its right (a rig may run against its heading).
+            const eng::Vec3 facing(-s.side.z, 0, s.side.x);
+            const float yaw = glm::degrees(std::atan2(facing.x, facing.z));
             const eng::Quat heading = eng::QuatFromEuler(eng::Vec3(0, yaw, 0));
             for (float a = s.start; a <= end + 1e-3f; a += 2)
                 for (float l : {s.lo, 0.0f, s.hi}) {

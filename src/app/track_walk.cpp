@@ -94,8 +94,10 @@ TrackWalk WalkTrack(const eng::World& world) {
     const Slide& slide = *slides.front();
     const eng::Transform& rig = slide.entity().transform();
 
+    // A rig set to run backward runs against its heading, before and after every corner.
+    const float running = static_cast<float>(slide.moveDirection) < 0 ? -1.0f : 1.0f;
     Straight s;
-    s.direction = Flat(rig.forward());
+    s.direction = Flat(rig.forward()) * running;
     s.side = Flat(rig.right());
     // The rig stands at centre - diff * right, diff within AxisLimit.
     s.lo = -slide.AxisLimit.y;
@@ -158,7 +160,7 @@ TrackWalk WalkTrack(const eng::World& world) {
                                                             " along from where the rig enters the corner: "
                                                             "the rig jumps onto it"});
         Straight after;
-        after.direction = Flat(heading * eng::Vec3(0, 0, 1));
+        after.direction = Flat(heading * eng::Vec3(0, 0, 1)) * running;
         after.side = Flat(heading * eng::Vec3(1, 0, 0));
         after.lo = s.lo;
         after.hi = s.hi;
