@@ -121,7 +121,8 @@ OJson ValueSchema(const eng::FieldInfo& f, const std::string& kind, const std::v
         s = Numbers(4);
     } else if (kind.rfind("a layer mask", 0) == 0) {
         s = {{"type", "array"}, {"items", Names(layers)}};
-    } else if (kind.rfind("an object reference", 0) == 0) {
+    } else if (kind.rfind("an object reference", 0) == 0 || kind.rfind("a component reference", 0) == 0) {
+        // A template serves as well: {"template": "Name"}.
         s = {{"oneOf",
               {{{"$ref", "#/$defs/reference"}},
                {{"type", "object"},
@@ -129,8 +130,6 @@ OJson ValueSchema(const eng::FieldInfo& f, const std::string& kind, const std::v
                 {"required", {"template"}},
                 {"additionalProperties", false}},
                {{"type", "null"}}}}};
-    } else if (kind.rfind("a component reference", 0) == 0) {
-        s = {{"oneOf", {{{"$ref", "#/$defs/reference"}}, {{"type", "null"}}}}};
     } else if (kind.rfind("a curve", 0) == 0) {
         s = {{"type", "object"},
              {"properties",
