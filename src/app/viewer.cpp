@@ -27,6 +27,7 @@
 #include "app/viewer_ui_painter.h"
 #include "app/viewer_view.h"
 #include "app/viewer_wheel.h"
+#include "app/viewer_web.h"
 #include "app/viewer_window.h"
 #include "platform/base/log.h"
 
@@ -400,13 +401,20 @@ int ViewerLoop::End() {
     return s.status;
 }
 
-eng::World* ViewerLoop::world() {
-    return s_->started ? &s_->host.world() : nullptr;
+Host* ViewerLoop::host() {
+    return s_->started ? &s_->host : nullptr;
+}
+
+const WindowOptions& ViewerLoop::options() const {
+    return s_->opts;
 }
 
 namespace {
 
 int RunInteractive(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+#if defined(__EMSCRIPTEN__)
+    return RunInBrowser(std::make_unique<ViewerLoop>(o, out, err));
+#endif
     ViewerLoop loop(o, out, err);
     if (loop.Start())
         while (loop.Frame()) {

@@ -6,11 +6,9 @@
 
 #include "app/window_command.h"
 
-namespace eng {
-class World;
-}
-
 namespace app {
+
+class Host;
 
 // An interactive window run (Play or Sandbox) in three steps, so that a native loop and a
 // browser's frame callback drive the same frames.
@@ -27,8 +25,9 @@ class ViewerLoop {
     bool Frame();
     // Reports the frame rate when asked and gives the exit status.
     int End();
-    // The running world, or null before Start and after End.
-    eng::World* world();
+    // The running game, or null before Start and after End.
+    Host* host();
+    const WindowOptions& options() const;
 
   private:
     struct State;

@@ -91,7 +91,10 @@ void main() { fragColor = vColor; }
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    // The sources' own first line gives way to this build's GLSL version (desktop or WebGL 2).
+    const char* body = std::strchr(source, '\n');
+    const char* parts[] = {SQUADRUN_GLSL_VERSION, body ? body + 1 : source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -84,9 +84,17 @@ bool ViewerWindow::Open(const WindowSetup& s, std::string& error) {
         QuietStderr quiet;
         audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
+#if defined(__EMSCRIPTEN__)
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    constexpr const char* kImGuiGlsl = "#version 300 es";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    constexpr const char* kImGuiGlsl = "#version 330 core";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -117,7 +125,7 @@ bool ViewerWindow::Open(const WindowSetup& s, std::string& error) {
         uiFont_ = io.Fonts->AddFontFromFileTTF(file, kUiFontPixels);
         if (uiFont_) break;
     }
-    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !ImGui_ImplOpenGL3_Init(kImGuiGlsl)) {
         error = "cannot set up Dear ImGui on the window";
         return false;
     }

@@ -1,8 +1,8 @@
 #include "sandbox/grid.h"
 
-#include <bit>
 #include <cmath>
 #include <string>
+#include "platform/base/compat.h"
 
 #include "platform/base/log.h"
 #include "platform/core/entity.h"

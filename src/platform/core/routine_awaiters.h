@@ -1,10 +1,10 @@
 #pragma once
 // The coroutine type of timed routines and the waits a routine can co_await. Only
 // coroutines returning Routine can await these; the scheduler (routine.h) runs them.
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <utility>
+#include "platform/base/compat.h"
 
 namespace eng {
 

@@ -1,5 +1,6 @@
 #include "platform/persist/save_file.h"
 
+#include "platform/base/compat.h"
 #include "platform/base/log.h"
 #include "platform/base/utc_time.h"
 
@@ -7,7 +8,6 @@
 
 #include <fcntl.h>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -80,8 +80,10 @@ std::string UtcStamp() {
 
 // Renames without ever replacing an existing file.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#if defined(RENAME_NOREPLACE)
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system cannot refuse to replace; check first instead.
     std::error_code ec;
     if (fs::exists(to, ec)) return EEXIST;

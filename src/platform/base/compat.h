@@ -1,0 +1,71 @@
+#pragma once
+// What an older C++ library lacks (the browser build's libc++ 13), given under the standard's
+// names so that the rest of the code is written once, for C++20. Include it in place of
+// <coroutine>, <bit> or <charconv>.
+#include <bit>
+#include <charconv>
+#include <version>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+#else
+#include <experimental/coroutine>
+namespace std {
+using experimental::coroutine_handle;
+using experimental::coroutine_traits;
+using experimental::noop_coroutine;
+using experimental::noop_coroutine_handle;
+using experimental::suspend_always;
+using experimental::suspend_never;
+}  // namespace std
+#endif
+
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace std {
+
+#if !defined(__cpp_lib_bit_cast)
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From), "bit_cast needs types of one size");
+    return __builtin_bit_cast(To, from);
+}
+#endif
+
+// The shortest text that reads back as the same float, as the standard's to_chars gives.
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    char buf[48];
+    int n = 0;
+    for (int digits = 1; digits <= 9; ++digits) {
+        n = snprintf(buf, sizeof buf, "%.*g", digits, double(value));
+        if (strtof(buf, nullptr) == value || value != value) break;
+    }
+    if (n < 0 || n > last - first) return {last, errc::value_too_large};
+    memcpy(first, buf, size_t(n));
+    return {first + n, errc()};
+}
+
+// Reads a float as from_chars does: no leading space or '+', the whole number or nothing.
+inline from_chars_result from_chars(const char* first, const char* last, float& value) {
+    if (first == last || *first == ' ' || *first == '+' || (*first >= '\t' && *first <= '\r'))
+        return {first, errc::invalid_argument};
+    char buf[128];
+    size_t n = min(size_t(last - first), sizeof buf - 1);
+    memcpy(buf, first, n);
+    buf[n] = '\0';
+    char* end = nullptr;
+    errno = 0;
+    float v = strtof(buf, &end);
+    if (end == buf) return {first, errc::invalid_argument};
+    if (errno == ERANGE) return {first + (end - buf), errc::result_out_of_range};
+    value = v;
+    return {first + (end - buf), errc()};
+}
+
+}  // namespace std
+#endif
