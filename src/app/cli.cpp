@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include "app/save_command.h"
 #include "app/types_command.h"
 #include "app/window_command.h"
+#include "platform/base/compat.h"
 #include "platform/persist/default_save.h"
 #include "platform/persist/save_location.h"
 

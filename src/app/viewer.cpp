@@ -26,8 +26,8 @@
 #include "app/viewer_shake.h"
 #include "app/viewer_ui_painter.h"
 #include "app/viewer_view.h"
-#include "app/viewer_wheel.h"
 #include "app/viewer_web.h"
+#include "app/viewer_wheel.h"
 #include "app/viewer_window.h"
 #include "platform/base/log.h"
 

@@ -37,21 +37,31 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 #endif
 
-// The shortest text that reads back as the same float, as the standard's to_chars gives.
-inline to_chars_result to_chars(char* first, char* last, float value) {
-    char buf[48];
+namespace compat_detail {
+inline float Parse(const char* text, char** end, float) {
+    return strtof(text, end);
+}
+inline double Parse(const char* text, char** end, double) {
+    return strtod(text, end);
+}
+
+// The shortest text that reads back as the same value, as the standard's to_chars gives.
+template <class T>
+to_chars_result ToChars(char* first, char* last, T value, int maxDigits) {
+    char buf[64];
     int n = 0;
-    for (int digits = 1; digits <= 9; ++digits) {
+    for (int digits = 1; digits <= maxDigits; ++digits) {
         n = snprintf(buf, sizeof buf, "%.*g", digits, double(value));
-        if (strtof(buf, nullptr) == value || value != value) break;
+        if (Parse(buf, nullptr, T()) == value || value != value) break;
     }
     if (n < 0 || n > last - first) return {last, errc::value_too_large};
     memcpy(first, buf, size_t(n));
     return {first + n, errc()};
 }
 
-// Reads a float as from_chars does: no leading space or '+', the whole number or nothing.
-inline from_chars_result from_chars(const char* first, const char* last, float& value) {
+// Reads a number as from_chars does: no leading space or '+', as much as makes a number.
+template <class T>
+from_chars_result FromChars(const char* first, const char* last, T& value) {
     if (first == last || *first == ' ' || *first == '+' || (*first >= '\t' && *first <= '\r'))
         return {first, errc::invalid_argument};
     char buf[128];
@@ -60,11 +70,25 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
     buf[n] = '\0';
     char* end = nullptr;
     errno = 0;
-    float v = strtof(buf, &end);
+    T v = Parse(buf, &end, T());
     if (end == buf) return {first, errc::invalid_argument};
     if (errno == ERANGE) return {first + (end - buf), errc::result_out_of_range};
     value = v;
     return {first + (end - buf), errc()};
+}
+}  // namespace compat_detail
+
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    return compat_detail::ToChars(first, last, value, 9);
+}
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    return compat_detail::ToChars(first, last, value, 17);
+}
+inline from_chars_result from_chars(const char* first, const char* last, float& value) {
+    return compat_detail::FromChars(first, last, value);
+}
+inline from_chars_result from_chars(const char* first, const char* last, double& value) {
+    return compat_detail::FromChars(first, last, value);
 }
 
 }  // namespace std
