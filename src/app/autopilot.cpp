@@ -175,7 +175,7 @@ bool Autopilot::MeterButtons(eng::World& world) {
         if (!e->IsAlive()) continue;
         if (sweeping && rig) {
             const eng::Vec3 to = e->transform().position() - rig->transform().position();
-            const float ahead = glm::dot(to, rig->transform().forward());
+            const float ahead = glm::dot(to, RunDirectionOf(*rig));
             if (ahead < 1 || ahead > kSweepReach || std::abs(glm::dot(to, rig->transform().right())) > 4)
                 continue;
         }
@@ -220,7 +220,7 @@ bool Autopilot::Aim(eng::World& world) {
     if (best) {
         target = best->transform().position();
     } else if (const eng::Entity* rig = gm->mainPlayer.Get()) {
-        target = rig->transform().position() + rig->transform().forward() * 12.0f;
+        target = rig->transform().position() + RunDirectionOf(*rig) * 12.0f;
     } else {
         return false;
     }
@@ -236,7 +236,7 @@ bool Autopilot::Aim(eng::World& world) {
 float Autopilot::WantedOffset(eng::World& world, const Slide& slide) {
     const eng::Transform& rig = slide.transform();
     const eng::Vec3 p = rig.position();
-    const eng::Vec3 forward = rig.forward();
+    const eng::Vec3 forward = slide.RunDirection();
     const eng::Vec3 right = rig.right();
     const eng::Vec3 centre = p + slide.diff * right;
     const float lo = std::min(slide.AxisLimit.x, slide.AxisLimit.y);

@@ -9,8 +9,8 @@ class World;
 
 namespace strikes {
 
-// A copy of `source` at the leader's position plus `ahead` times its forward axis, raised by
-// `raise`, with its forward axis the reverse of the leader's; null without a leader.
+// A copy of `source` at the leader's position plus `ahead` times its running direction, raised by
+// `raise`, facing back along it; null without a leader.
 eng::Entity* LaunchAhead(eng::World& world, const eng::Entity& source, float ahead, float raise);
 
 }  // namespace strikes

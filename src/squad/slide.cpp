@@ -91,6 +91,15 @@ void Slide::OnFrame() {
     if (eng::Entity* holder = pivotSecond.Get()) holder->transform().SetPositionAndRotation(centre, heading);
 }
 
+eng::Vec3 Slide::RunDirection() const {
+    return transform().forward() * static_cast<float>(moveDirection);
+}
+
+eng::Vec3 RunDirectionOf(const eng::Entity& rig) {
+    const Slide* slide = rig.Get<Slide>();
+    return slide ? slide->RunDirection() : rig.transform().forward();
+}
+
 void Slide::Turn(eng::Transform& target) {
     rotateTarget = &target.entity();
     isInInterSection = true;

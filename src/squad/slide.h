@@ -41,6 +41,10 @@ class Slide : public eng::Component, public ITurn {
     void Turn(eng::Transform& target) override;
     void TurnFinish(AfterTurnAxis aAxis, eng::Vec3 aOffset) override;
 
+    // The way the rig runs: its forward axis times moveDirection (a rig laid out facing the camera
+    // runs backward).
+    eng::Vec3 RunDirection() const;
+
     float Diff() const { return diff; }
     bool IsInInterSection() const { return isInInterSection; }
     bool HasBeenSet() const { return hasBeenSet; }
@@ -48,3 +52,6 @@ class Slide : public eng::Component, public ITurn {
   private:
     float ClampDiff(float d) const;
 };
+
+// The way the main player rig runs: its Slide's run direction, or its forward axis without one.
+eng::Vec3 RunDirectionOf(const eng::Entity& rig);

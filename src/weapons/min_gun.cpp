@@ -5,6 +5,7 @@
 #include "platform/base/mathx.h"
 #include "platform/core/transform.h"
 #include "squad/player_base.h"
+#include "squad/slide.h"
 
 void Min_Gun::Describe(eng::TypeBuilder<Min_Gun>& t) {
     t.Base<Gun_Base>();
@@ -24,7 +25,7 @@ void Min_Gun::Shoot(eng::Transform& /*lookAt*/) {
     if (!mine) return;  // no pool to throw from: the mine is kept
     // Thrown backward, away from the running direction.
     const eng::Entity* rig = gm ? gm->mainPlayer.Get() : nullptr;
-    const eng::Vec3 back = rig ? -rig->transform().forward() : -transform().forward();
+    const eng::Vec3 back = rig ? -RunDirectionOf(*rig) : -transform().forward();
     mine->transform().SetRotation(eng::LookRotation(back));
     --ammo;
 }

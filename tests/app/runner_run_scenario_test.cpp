@@ -44,11 +44,11 @@ class RunnerRun : public runner_harness::RunnerHarness {
 };
 
 TEST_F(RunnerRun, SteeringThroughTheGoodGatesWinsTheRunOnceTheFinalStageIsClear) {
-    // Dragging right moves the rig to its left limit (x -2), where the +4 and x2 gates stand; back to
-    // the centre line after them, before the trap on the other side.
+    // Dragging left moves the squad to the screen's left (x -2), where the +4 and x2 gates stand; back
+    // to the centre line after them, before the trap on the other side.
     Json script = Json::array({Click(2, "StartButton")});
-    Drag(script, 20, 540, 1080);
-    Drag(script, 330, 1080, 540);
+    Drag(script, 20, 540, 0);
+    Drag(script, 330, 0, 540);
     const int frames = 2400;
     std::vector<std::string> watches = Watches();
     for (const char* hazard : {"bomb:BombTrigger.isExploded", "piano:PianoTrigger.hasFelt"})
@@ -78,7 +78,7 @@ TEST_F(RunnerRun, SteeringThroughTheGoodGatesWinsTheRunOnceTheFinalStageIsClear)
     // Round the corner onto the second straight, whose spawn point takes over.
     const int second = run.FirstFrame(kPoint, 1);
     ASSERT_GT(second, 0) << "the corner never handed over to the next spawn point";
-    EXPECT_NEAR(run.At(second, "Rig:rotation")[1].get<float>(), 90, 1e-3f);
+    EXPECT_NEAR(run.At(second, "Rig:rotation")[1].get<float>(), 270, 1e-3f) << "facing the camera";
     EXPECT_NEAR(run.Z(second), 23, 1e-4f);
 
     // On the second straight the squad set off the bomb and the leader dropped the pianos.
@@ -115,10 +115,10 @@ TEST_F(RunnerRun, SteeringThroughTheGoodGatesWinsTheRunOnceTheFinalStageIsClear)
 }
 
 TEST_F(RunnerRun, SteeringIntoTheTrapKillsTheLeaderAndLosesTheRun) {
-    // After the gates (a lone leader gains nothing from the right-hand ones), a drag left puts the rig
-    // at its right limit (x 2), on the trap at z 17.
+    // After the gates (a lone leader gains nothing from the right-hand ones), a drag right puts the
+    // squad on the screen's right (x 2), on the trap at z 17.
     Json script = Json::array({Click(2, "StartButton")});
-    Drag(script, 300, 540, 0);
+    Drag(script, 300, 540, 1080);
     const int frames = 500;
     Outcome run = Play(script, frames, Watches());
 

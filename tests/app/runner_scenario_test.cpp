@@ -78,7 +78,7 @@ TEST_F(RunnerScenario, TheMenuHoldsTheSquadAtItsSpawnUntilStartRunsIt) {
     }
     // Three units a second along the first straight, on its centre line.
     EXPECT_NEAR(run.Z(130) - run.Z(70), 3.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(run.X(130), 0);
+    EXPECT_NEAR(run.X(130), 0, 1e-6f);
 }
 
 TEST_F(RunnerScenario, ADragShiftsTheRigByItsShareOfTheScreenWithinTheLimits) {
@@ -93,16 +93,17 @@ TEST_F(RunnerScenario, ADragShiftsTheRigByItsShareOfTheScreenWithinTheLimits) {
     Outcome run = Play(script, 80, {kRig, "Rig:Slide.diff", "Rig/CamHolder:position"});
 
     EXPECT_FLOAT_EQ(run.At(20, "Rig:Slide.diff"), 0) << "the first frame of a press only takes its start";
-    // touchRate 4 x 270 / 1080 = 1, subtracted along the rig's right (+x on this straight).
+    // touchRate 4 x 270 / 1080 = 1, subtracted along the rig's right: the rig faces the camera, so
+    // its right is -x on this straight and the squad moves to the screen's right, +x.
     EXPECT_NEAR(run.At(25, "Rig:Slide.diff").get<float>(), 1.0f, 1e-5f);
-    EXPECT_NEAR(run.X(25), -1.0f, 1e-5f);
-    for (int f : {31, 45}) EXPECT_NEAR(run.X(f), -1.0f, 1e-5f) << "the offset stays once the finger lifts";
+    EXPECT_NEAR(run.X(25), 1.0f, 1e-5f);
+    for (int f : {31, 45}) EXPECT_NEAR(run.X(f), 1.0f, 1e-5f) << "the offset stays once the finger lifts";
     EXPECT_NEAR(run.At(45, "Rig/CamHolder:position")[0].get<float>(), 0, 1e-5f)
         << "the camera holder rides the centre line";
 
     // 980 pixels more would be 3.6: held at the limit of 2.
     EXPECT_FLOAT_EQ(run.At(51, "Rig:Slide.diff"), 2);
-    EXPECT_NEAR(run.X(60), -2.0f, 1e-5f);
+    EXPECT_NEAR(run.X(60), 2.0f, 1e-5f);
 }
 
 TEST_F(RunnerScenario, TheCornerSwingsTheRigThroughNinetyDegreesOntoTheNextStraight) {
@@ -133,8 +134,9 @@ TEST_F(RunnerScenario, TheCornerSwingsTheRigThroughNinetyDegreesOntoTheNextStrai
 
     // Half way through, the turner has yawed 45 degrees to the right at constant speed.
     EXPECT_NEAR(run.At(begin + 90, turner)[1].get<float>(), 45, 1.0f);
-    // On the new straight the rig heads along +x with its z pinned to the corner trigger's.
-    EXPECT_NEAR(run.At(end + 5, "Rig:rotation")[1].get<float>(), 90, 1e-3f);
+    // On the new straight the rig runs along +x (facing the camera, so it faces -x) with its z pinned
+    // to the corner trigger's.
+    EXPECT_NEAR(run.At(end + 5, "Rig:rotation")[1].get<float>(), 270, 1e-3f);
     for (int f : {end + 5, end + 100, 900}) EXPECT_NEAR(run.Z(f), 23, 1e-4f) << f;
     EXPECT_NEAR(run.X(900) - run.X(end + 100), 3.0f * (800 - end) / 60, 1e-2f);
 

@@ -17,6 +17,7 @@
 #include "powers/weight_drop.h"
 #include "powers/weight_drop_launcher.h"
 #include "powers_level.h"
+#include "squad/slide.h"
 
 namespace {
 
@@ -116,19 +117,25 @@ TEST_F(StrikeDispatchTest, SweepingStrikesStartAheadOfTheLeaderFacingBack) {
         float ahead;
         float raise;
     } rows[] = {{1, "Timber", 5, 0.1f}, {3, "Blade", 10, 0}};
-    for (float yaw : {90.0f, 30.0f}) {
-        rig().transform().SetEulerAngles(eng::Vec3(0, yaw, 0));
+    // Ahead is the way the rig runs: a rig laid out facing the camera runs backward.
+    const struct {
+        float yaw;
+        bool backward;
+    } headings[] = {{90, false}, {30, false}, {270, true}};
+    for (const auto& heading : headings) {
+        rig().transform().SetEulerAngles(eng::Vec3(0, heading.yaw, 0));
+        if (heading.backward) rig().Add<Slide>().moveDirection = MoveDirections::Backward;
         for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(row.copy) + " at yaw " + std::to_string(yaw));
+            SCOPED_TRACE(std::string(row.copy) + " at yaw " + std::to_string(heading.yaw));
             UnlockUpTo(row.button);
             button(row.button).Click();
             eng::Entity* strike = Copy(row.copy);
             ASSERT_NE(strike, nullptr);
             const eng::Transform& leader = rig().transform();
-            const eng::Vec3 expected =
-                leader.position() + leader.forward() * row.ahead + eng::Vec3(0, row.raise, 0);
+            const eng::Vec3 run = leader.forward() * (heading.backward ? -1.0f : 1.0f);
+            const eng::Vec3 expected = leader.position() + run * row.ahead + eng::Vec3(0, row.raise, 0);
             EXPECT_LT(glm::distance(strike->transform().position(), expected), 1e-4f);
-            EXPECT_LT(glm::distance(strike->transform().forward(), -leader.forward()), 1e-4f);
+            EXPECT_LT(glm::distance(strike->transform().forward(), -run), 1e-4f);
             world.Destroy(*strike);
             Frames(1);
         }

@@ -7,6 +7,7 @@
 
 #include "platform/base/mathx.h"
 #include "platform/presentation/effects_log.h"
+#include "squad/slide.h"
 #include "weapons/min_bullet.h"
 #include "weapons_fixture.h"
 
@@ -140,6 +141,43 @@ TEST_F(GunTest, TheMineGunThrowsBackwardUntilDryThenTheSquadGetsItsGunBack) {
     EXPECT_EQ(leader.AcitveGun(), GunType::Pistol);
     EXPECT_EQ(follower.AcitveGun(), GunType::Pistol);
     EXPECT_EQ(follower.currentGun->gunType, GunType::Pistol);
+}
+
+// Behind the squad is against the way it runs, also for a rig laid out facing the camera, which
+// runs backward.
+TEST_F(GunTest, TheMineGoesAgainstTheRunningDirectionWhicheverWayTheRigFaces) {
+    AddPool("Mine", MakeBulletTemplate<Min_Bullet>("Mine", 3).entity(), 4);
+    AddGunTemplate<Normal_Gun>("Pistol", GunType::Pistol, "Bullet");
+    AddGunTemplate<Min_Gun>("MineGun", GunType::Min, "Mine");
+    eng::Entity& rig = AddRig(0);
+    Slide& slide = rig.Add<Slide>();
+    Follower& leader = AddMember("Leader", Vec3(0, 1, 0), true);
+    Frames(1);
+    gm->SwitchAllPlayersGun(GunType::Min);
+    auto* mineGun = dynamic_cast<Min_Gun*>(leader.currentGun.Get());
+    ASSERT_NE(mineGun, nullptr);
+    mineGun->ammo = 10;
+    eng::Entity& target = world.Create("Target");
+    const struct {
+        float yaw;
+        MoveDirections direction;
+        Vec3 back;
+    } rows[] = {{90, MoveDirections::Forward, {-1, 0, 0}},
+                {270, MoveDirections::Backward, {-1, 0, 0}},
+                {180, MoveDirections::Backward, {0, 0, -1}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.yaw);
+        rig.transform().SetEulerAngles(Vec3(0, row.yaw, 0));
+        slide.moveDirection = row.direction;
+        mineGun->Shoot(target.transform());
+        eng::Entity& pool = *pooler->entity().FindChild("Mine");
+        const eng::Entity* mine = nullptr;
+        for (size_t i = 0; pool.Child(i); ++i)
+            if (pool.Child(i)->activeSelf()) mine = pool.Child(i);
+        ASSERT_NE(mine, nullptr);
+        EXPECT_NEAR(glm::length(mine->transform().forward() - row.back), 0, 1e-5f);
+        for (size_t i = 0; pool.Child(i); ++i) pool.Child(i)->SetActive(false);
+    }
 }
 
 TEST_F(GunTest, AMemberWithAHalfSecondRangeShootsEveryHalfSecondWhileEnemiesAreInSight) {
