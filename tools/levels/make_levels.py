@@ -8,6 +8,7 @@ crosses itself. Everything on a straight is placed by its distance along the str
 side offset (positive = to the runner's right).
 
 Usage: make_levels.py [--out DIR]   (default: the repo's content/scenes)
+       make_levels.py --check       (fails when a level file differs from what levels.py gives)
 """
 import argparse
 import json
@@ -587,9 +588,49 @@ def after(gate, n):
     return n - f
 
 
+LINE = 160  # objects longer than this on one line get their children on lines of their own
+
+
+def compact(value):
+    return json.dumps(value, separators=(", ", ": "))
+
+
+def object_lines(obj, indent):
+    """One line per object; a long object with children opens them on lines of their own."""
+    line = compact(obj)
+    if len(line) <= LINE or not obj.get("children"):
+        return [indent + line]
+    head = compact({k: v for k, v in obj.items() if k != "children"})
+    children = [object_lines(c, indent + "  ") for c in obj["children"]]
+    out = [indent + head[:-1] + ', "children": [']
+    for i, lines in enumerate(children):
+        if i < len(children) - 1:
+            lines[-1] += ","
+        out += lines
+    out.append(indent + "]}")
+    return out
+
+
+def scene_text(scene):
+    """The scene in the layout a reviewer reads: the includes on one line, then a template or an
+    object per line."""
+    parts = []
+    for key, value in scene.items():
+        if key == "templates":
+            rows = [f'  {compact(name)}: {compact(t)}' for name, t in value.items()]
+            parts.append(f'"{key}": {{\n' + ",\n".join(rows) + "\n}")
+        elif key == "objects":
+            rows = ["\n".join(object_lines(o, "  ")) for o in value]
+            parts.append(f'"{key}": [\n' + ",\n".join(rows) + "\n]")
+        else:
+            parts.append(f'"{key}": {compact(value)}')
+    return "{\n" + ",\n".join(parts) + "\n}\n"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "content", "scenes"))
+    ap.add_argument("--check", action="store_true", help="compare the level files with levels.py, write nothing")
     args = ap.parse_args()
     failed = False
     for level in levels.LEVELS:
@@ -600,9 +641,21 @@ def main():
             failed = True
         scene = Builder(level).build()
         path = os.path.join(args.out, f"level-{level['level']}.json")
+        text = scene_text(scene)
+        assert json.loads(text) == scene
+        if args.check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                print(f"{os.path.normpath(path)} differs from tools/levels/levels.py: "
+                      "run python3 tools/levels/make_levels.py and commit both")
+                failed = True
+            continue
         with open(path, "w") as f:
-            json.dump(scene, f, indent=1)
-            f.write("\n")
+            f.write(text)
         print(f"wrote {os.path.normpath(path)}")
     return 1 if failed else 0
 
