@@ -15,6 +15,7 @@
 #include "app/host.h"
 #include "app/input_script.h"
 #include "app/json_line.h"
+#include "app/key_controls.h"
 #include "app/play_session.h"
 #include "app/viewer_audio.h"
 #include "app/viewer_gl.h"
@@ -202,6 +203,7 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         }
         if (pilot) pilot->Drive(world);  // after the script, as the run harness does
         world.SetScreenSize(ViewportFor(world, screen).size);
+        ApplyKeyControls(world, host.frameTime());
         host.Step();
         if (world.quitRequested()) break;
     }
@@ -376,6 +378,7 @@ bool ViewerLoop::Frame() {
         return false;
     }
     if (s.pilot) s.pilot->Drive(world);  // after the script, as the run harness does
+    ApplyKeyControls(world, s.dt);
     world.SetScreenSize(view.size);
     world.Frame(s.dt);
     s.audio.Poll();

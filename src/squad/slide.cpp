@@ -91,6 +91,12 @@ void Slide::OnFrame() {
     if (eng::Entity* holder = pivotSecond.Get()) holder->transform().SetPositionAndRotation(centre, heading);
 }
 
+void Slide::DragBy(float screenShare) {
+    if (mustStop) return;
+    hasBeenSet = true;
+    diff = ClampDiff(diff + touchRate * screenShare);
+}
+
 eng::Vec3 Slide::RunDirection() const {
     return transform().forward() * static_cast<float>(moveDirection);
 }

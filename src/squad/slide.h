@@ -41,6 +41,10 @@ class Slide : public eng::Component, public ITurn {
     void Turn(eng::Transform& target) override;
     void TurnFinish(AfterTurnAxis aAxis, eng::Vec3 aOffset) override;
 
+    // Steers as a drag across that share of the screen width does (positive: toward the screen's
+    // right); for keys, which have no pointer. Nothing while stopped.
+    void DragBy(float screenShare);
+
     // The way the rig runs: its forward axis times moveDirection (a rig laid out facing the camera
     // runs backward).
     eng::Vec3 RunDirection() const;
