@@ -512,7 +512,7 @@ TEST_F(ViewerShot, ALandscapeWindowShowsTheWholePortraitHudBetweenBars) {
 
 TEST_F(ViewerShot, TheWinPageShowsTheRunsFigures) {
     const eng::Vec2 size(kWidth, kHeight);
-    const uint64_t frame = 2752;  // the autopilot has just reached the finish
+    const uint64_t frame = 2876;  // the autopilot has just reached the finish
     auto host = Engine("Level 1", frame, "[]", size, true);
     eng::World& world = host->world();
     ASSERT_TRUE(world.FindPath("UI/WinPage")->activeInHierarchy()) << "the win page is open";
