@@ -31,6 +31,10 @@ void RunRecord::OnLateFrame() {
         started_ = true;
         SaveOrLoadManager* store = SaveOrLoadManager::instance.Get();
         level_ = store ? store->CurrentLevel() : 0;
+        std::vector<Enemy_Base*> enemies;
+        world().FindAll(enemies);
+        for (Enemy_Base* e : enemies)
+            if (e->IsAlive() && !e->Spawned()) placed_.emplace_back(e);
     }
     const KT::UI::UI_Manager* ui = KT::UI::UI_Manager::instance.Get();
     auto open = [](const eng::Component* page) { return page && page->entity().activeInHierarchy(); };
@@ -49,4 +53,7 @@ void RunRecord::OnLateFrame() {
     aliveLastFrame_.clear();
     for (const eng::Ref<Enemy_Base>& ref : data->allEnemies)
         if (const Enemy_Base* enemy = ref.Get(); enemy && enemy->isAlive) aliveLastFrame_.push_back(ref);
+    for (const eng::Ref<Enemy_Base>& ref : placed_)
+        if (const Enemy_Base* enemy = ref.Get(); enemy && enemy->isAlive && !enemy->Spawned())
+            aliveLastFrame_.push_back(ref);
 }

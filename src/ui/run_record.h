@@ -30,4 +30,6 @@ class RunRecord : public eng::Component {
     float seconds_ = 0;
     int kills_ = 0, largestSquad_ = 0, level_ = 0;
     std::vector<eng::Ref<Enemy_Base>> aliveLastFrame_;
+    // Enemies standing in the level from the start (titans): the registry lists only spawned ones.
+    std::vector<eng::Ref<Enemy_Base>> placed_;
 };
