@@ -117,10 +117,11 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
          [&](const fs::path& content) {
              EditObject(content / level, "corner1", [](json& o) { o["position"][0] = 3; });
          },
-         {"Level 1: Corner Right/Trigger: the corner's trigger spans offsets 0 to 6 of its straight, but the "
-          "rig "
-          "steers from -2 to 2: it can run past the corner",
-          "Level 1: Corner Right/Turner: the turner's waypoint starts at offset 3"}},
+         // Offsets run along the rig's own right, which points to -x: the rig faces the camera.
+         {"Level 1: Corner Right/Trigger: the corner's trigger spans offsets -6 to -0 of its straight, but "
+          "the "
+          "rig steers from -2 to 2: it can run past the corner",
+          "Level 1: Corner Right/Turner: the turner's waypoint starts at offset -3"}},
         {"a corner turning the wrong way",
          [&](const fs::path& content) {
              EditObject(content / level, "corner1",
