@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "enemies/skinned_mesh_renderer.h"
+#include "enemies/titan_enemy.h"
 #include "platform/base/mathx.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
@@ -455,6 +456,9 @@ void SceneRenderer::CollectEntity(const eng::Entity& e, bool drawnAbove, bool& d
             float diameter = body ? body->radius * 2 : 0.6f;
             float height = body ? body->height : 1.8f;
             Vec3 centre = body ? body->center : Vec3(0, 0.9f, 0);
+            // A titan's hit flash glows: lit or in shade, the figure reads white for its moment.
+            if (const Titan_Enemy* titan = owner.Get<Titan_Enemy>(); titan && titan->changingColor)
+                tint = {tint.r * 1.6f + 0.2f, tint.g * 1.6f + 0.2f, tint.b * 1.6f + 0.2f, tint.a};
             Mat4 world = glm::translate(PosedWorld(owner, tint), centre);
             if (body && body->direction == 0) world = glm::rotate(world, 1.5707963f, Vec3(0, 0, 1));
             if (body && body->direction == 2) world = glm::rotate(world, 1.5707963f, Vec3(1, 0, 0));
