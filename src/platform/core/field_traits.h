@@ -92,6 +92,7 @@ template <class T, class Enable = void>
 struct FieldTraits;  // no default: an unknown field type is a compile error
 
 std::string JsonKind(const Json& v);  // "a number", "a string", ... for messages
+std::string Echo(const Json& v);      // a value as messages quote it: short scalars, kinds of the rest
 ReadStatus Mismatch(const char* expected, const Json& got);
 
 // Plain values copy by assignment.

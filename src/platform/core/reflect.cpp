@@ -31,6 +31,41 @@ std::string JsonKind(const Json& v) {
     }
 }
 
+std::string Echo(const Json& v) {
+    if (v.is_array() || v.is_object()) return JsonKind(v);
+    std::string text = v.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+namespace {
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+}  // namespace
+
+bool ValueRange::Contains(double v) const {
+    if (std::isnan(v)) return false;
+    if (minOpen ? !(v > min) : !(v >= min)) return false;
+    if (maxOpen ? !(v < max) : !(v <= max)) return false;
+    return true;
+}
+
+std::string ValueRange::Text() const {
+    bool lo = std::isfinite(min), hi = std::isfinite(max);
+    if (lo && hi && !minOpen && !maxOpen) return Number(min) + " to " + Number(max);
+    std::string out;
+    if (lo) out = (minOpen ? "above " : "at least ") + Number(min);
+    if (hi) out += (lo ? " and " : "") + std::string(maxOpen ? "below " : "at most ") + Number(max);
+    return out.empty() ? "any number" : out;
+}
+
+ReadStatus OutOfRange(double got, const ValueRange& r) {
+    return FieldError{"", "must be " + r.Text() + ", got " + Number(got)};
+}
+
 ReadStatus Mismatch(const char* expected, const Json& got) {
     return FieldError{"", std::string("expected ") + expected + ", got " + JsonKind(got)};
 }
@@ -197,7 +232,7 @@ ReadStatus ReadEnum(int& out, const Json& v, std::span<const EnumValue> values) 
         names += e.name;
     }
     if (!v.is_string() && !v.is_number_integer()) return Mismatch("an enumeration value name", v);
-    return FieldError{"", "unknown value " + v.dump() + " (one of: " + names + ")"};
+    return FieldError{"", "unknown value " + Echo(v) + " (one of: " + names + ")"};
 }
 
 Json WriteEnum(int value, std::span<const EnumValue> values) {

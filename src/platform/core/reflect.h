@@ -4,7 +4,9 @@
 // drives scene loading, copying, validation, scene-wired events, the harness's watches and
 // calls, and the inspector. Types reach scene files only through the explicit TypeRegistry.
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,12 +26,74 @@ enum StepBits : uint32_t {
     kStepGui = 1 << 3,
 };
 
+// The numbers a field accepts (each component of a vector, each element of a list); a scene
+// value outside it is refused at load, so the code behind the field may rely on it.
+struct ValueRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minOpen = false;  // min itself is refused
+    bool maxOpen = false;
+    bool Contains(double v) const;
+    std::string Text() const;  // "above 0", "at least 1", "0 to 1", ...
+};
+inline ValueRange Above(double v) {
+    return {v, std::numeric_limits<double>::infinity(), true, false};
+}
+inline ValueRange AtLeast(double v) {
+    return {v, std::numeric_limits<double>::infinity(), false, false};
+}
+inline ValueRange Between(double lo, double hi) {
+    return {lo, hi, false, false};
+}
+inline ValueRange Inside(double lo, double hi) {  // both ends refused
+    return {lo, hi, true, true};
+}
+
+// Range checks per field type: numbers, vectors by component, lists by element.
+template <class F>
+struct RangeCheck;
+template <class F>
+requires std::is_arithmetic_v<F>
+struct RangeCheck<F> {
+    static ReadStatus Check(const F& v, const ValueRange& r);
+};
+template <class F>
+requires std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> || std::is_same_v<F, Vec4>
+struct RangeCheck<F> {
+    static ReadStatus Check(const F& v, const ValueRange& r) {
+        for (int i = 0; i < F::length(); ++i)
+            if (ReadStatus s = RangeCheck<float>::Check(v[i], r)) {
+                s->path = "/" + std::to_string(i);
+                return s;
+            }
+        return std::nullopt;
+    }
+};
+template <class E>
+struct RangeCheck<std::vector<E>> {
+    static ReadStatus Check(const std::vector<E>& v, const ValueRange& r) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (ReadStatus s = RangeCheck<E>::Check(v[i], r)) {
+                s->path = "/" + std::to_string(i) + s->path;
+                return s;
+            }
+        return std::nullopt;
+    }
+};
+ReadStatus OutOfRange(double got, const ValueRange& r);
+template <class F>
+requires std::is_arithmetic_v<F> ReadStatus RangeCheck<F>::Check(const F& v, const ValueRange& r) {
+    if (r.Contains(double(v))) return std::nullopt;
+    return OutOfRange(double(v), r);
+}
+
 // One reflected field or property. Operations take the owning object (component or struct).
 struct FieldInfo {
     std::string name;
     std::string typeName;   // for messages: "a number", "a list of vectors", ...
     bool property = false;  // computed: watched and called, never copied
     bool readOnly = false;
+    std::optional<ValueRange> range;  // numbers outside it are refused
     std::function<ReadStatus(void* obj, const Json& value, ReadContext& ctx)> read;
     std::function<Json(const void* obj)> write;
     std::function<void(void* dst, const void* src, const RefRemap& remap)> copy;
@@ -50,6 +114,8 @@ struct MethodInfo {
     std::function<ReadStatus(Component& self, const Json& args)> call;
     std::vector<std::string> argTypes;  // as FieldInfo::typeName
     std::string description;
+    // Reads the arguments without calling: what scenes are checked with at load.
+    std::function<ReadStatus(const Json& args)> check;
 };
 
 struct TypeInfo {
@@ -204,6 +270,22 @@ class TypeBuilder {
         return *this;
     }
 
+    // A numeric field (or vector, or list of them) that accepts only values in range.
+    template <class F, class C>
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, F C::*member, ValueRange range) {
+        Field(std::move(name), member);
+        FieldInfo& f = info_.fields.back();
+        f.range = range;
+        f.read = [member, range](void* obj, const Json& v, ReadContext& ctx) {
+            F value{};
+            if (ReadStatus s = FieldTraits<F>::Read(value, v, ctx)) return s;
+            if (ReadStatus s = RangeCheck<F>::Check(value, range)) return s;
+            detail::As<T>(obj)->*member = std::move(value);
+            return ReadStatus{};
+        };
+        return *this;
+    }
+
     // A named property: computed by a getter (and a setter, optional). Watchable, not copied.
     template <class G, class C>
     requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, G (C::*getter)() const,
@@ -239,6 +321,12 @@ class TypeBuilder {
         MethodInfo m;
         m.name = std::move(name);
         m.arity = Traits::arity;
+        m.check = [](const Json& args) -> ReadStatus {
+            typename Traits::Args tuple;
+            if (!args.is_array() || args.size() != Traits::arity)
+                return FieldError{"", "expected " + std::to_string(Traits::arity) + " argument(s)"};
+            return detail::ReadArgs(tuple, args, std::make_index_sequence<Traits::arity>{});
+        };
         m.call = [method](Component& self, const Json& args) -> ReadStatus {
             typename Traits::Args tuple;
             if (!args.is_array() || args.size() != Traits::arity)

@@ -64,9 +64,11 @@ void World::Link(Entity& e, Entity* parent) {
 }
 
 void World::Unlink(Entity& e) {
+    // Searched from the back: a teardown goes last to first and most destroys take recent
+    // objects, so unlinking stays O(1) for them instead of a walk over every root.
     auto drop = [&](auto& list, auto* item) {
-        auto it = std::find(list.begin(), list.end(), item);
-        if (it != list.end()) list.erase(it);
+        auto it = std::find(list.rbegin(), list.rend(), item);
+        if (it != list.rend()) list.erase(std::next(it).base());
     };
     if (Transform* p = e.transform_.parent_) {
         drop(p->children_, &e.transform_);

@@ -76,6 +76,10 @@ ReadStatus FieldTraits<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadCon
         if (!call.args.is_array() || int(call.args.size()) != call.method->arity)
             return FieldError{at + "/args", call.type->name + "." + call.method->name + " takes " +
                                                 std::to_string(call.method->arity) + " argument(s)"};
+        // The arguments are read now, so a wrong type is found at load, not when the event fires.
+        if (ReadStatus s = call.method->check(call.args))
+            return FieldError{at + "/args" + s->path,
+                              call.type->name + "." + call.method->name + ": " + s->reason};
         calls.push_back(std::move(call));
     }
     out.calls = std::move(calls);

@@ -1,129 +1,191 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
+#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
+#include "platform/scene/json_text.h"
 
 namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fault at a place in a file; thrown inside the builder only and caught at its edge.
-struct BuildFault {
-    std::string message;
+// Ends a build early: too many errors, or a fault after which nothing sensible can follow.
+struct Stop {};
+
+// One step of a JSON pointer, linked to its parent, so that a deep tree costs the same per
+// object as a flat one; the pointer's text is made only for messages.
+struct Place {
+    const Place* up = nullptr;
+    std::string_view key;  // empty for none
+    size_t index = 0;
+    bool indexed = false;
 };
 
 // JSON-pointer step: '~' and '/' inside a key are escaped so the path stays unambiguous.
-std::string Pointer(const std::string& base, const std::string& key) {
-    std::string out = base + "/";
+std::string Escape(std::string_view key) {
+    std::string out;
     for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
     return out;
 }
-std::string Pointer(const std::string& base, size_t index) {
-    return base + "/" + std::to_string(index);
+
+std::string PathOf(const Place* p) {
+    std::vector<const Place*> chain;
+    for (; p; p = p->up) chain.push_back(p);
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!(*it)->key.empty()) out += "/" + Escape((*it)->key);
+        if ((*it)->indexed) out += "/" + std::to_string((*it)->index);
+    }
+    return out;
 }
 
 // One source of JSON: a scene file or an included template file.
 struct Source {
     std::string display;  // path relative to the content folder, as written in messages
+    std::string owned;    // the text of an included file (the scene's text belongs to the caller)
+    std::string_view text;
+    size_t order = 0;
     Json root;
 };
 
 struct TemplateDef {
     const Source* source = nullptr;
-    std::string path;  // JSON pointer of the definition
+    const Place* place = nullptr;
     const Json* json = nullptr;
     Entity* root = nullptr;
     bool inProgress = false;
+    bool broken = false;  // could not be built; its uses report nothing more
+    int height = 0;       // levels of its tree
+    size_t objects = 0;
+    size_t components = 0;
 };
 
 // Ids of one tree being built: a template definition, or the scene's objects.
 struct Scope {
     const Source* source = nullptr;
+    std::string templateName;  // empty for the scene's own objects
     std::map<std::string, Entity*> ids;
 };
 
+struct Problem {
+    const Source* source = nullptr;
+    size_t line = 0;
+    std::string text;
+};
+
+// Template CreateTree frames may pile up along a chain of templates; beyond this many the
+// file is refused before the stack is at risk.
+constexpr int kMaxBuildFrames = 1000;
+
 class Builder {
   public:
-    Builder(World& world, const ProjectSettings& settings) : world_(world), settings_(settings) {}
+    Builder(World& world, const ProjectSettings& settings, const SceneBudget& budget)
+        : world_(world), settings_(settings), budget_(budget) {}
 
-    // Parses a file and, recursively, its includes (each once).
-    const Source& Parse(const std::string& text, const std::string& display) {
-        Json root;
-        try {
-            root = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            throw BuildFault{JsonSyntaxError(display, text, e.byte == 0 ? 0 : e.byte - 1, e.what())};
-        } catch (const Json::exception& e) {  // e.g. a number too large for any type
-            throw BuildFault{display + ": " + JsonReason(e.what())};
+    // Parses a file and, recursively, its includes (each once). Null when nothing of it is usable.
+    const Source* Parse(std::string_view text, const std::string& display, std::string owned = {}) {
+        sources_.push_back(std::make_unique<Source>());
+        Source& src = *sources_.back();
+        src.display = display;
+        src.owned = std::move(owned);
+        src.text = src.owned.empty() ? text : std::string_view(src.owned);
+        src.order = sources_.size() - 1;
+        if (size_t deep = FindTooDeep(src.text); deep != std::string_view::npos) {
+            Raw(src, PlaceOfOffset(src.text, deep).line, NestingError(display, src.text));
+            return nullptr;
         }
-        sources_.push_back(std::make_unique<Source>(Source{display, std::move(root)}));
-        const Source& src = *sources_.back();
-        if (!src.root.is_object()) Fail(src, "", "expected an object, got " + JsonKind(src.root));
+        try {
+            src.root = Json::parse(src.text);
+        } catch (const Json::parse_error& e) {
+            size_t byte = e.byte == 0 ? 0 : e.byte - 1;
+            Raw(src, PlaceOfOffset(src.text, byte).line,
+                JsonSyntaxError(display, std::string(src.text), byte, e.what()));
+            return nullptr;
+        } catch (const Json::exception& e) {  // e.g. a number too large for any type
+            Raw(src, 0, display + ": " + JsonReason(e.what()));
+            return nullptr;
+        }
+        if (!src.root.is_object()) {
+            Note(src, "", "expected an object, got " + JsonKind(src.root));
+            return nullptr;
+        }
         for (auto it = src.root.begin(); it != src.root.end(); ++it)
             if (it.key() != "include" && it.key() != "templates" && it.key() != "objects")
-                Fail(src, "/" + it.key(), "unknown entry '" + it.key() + "' (include, templates, objects)");
-        if (src.root.contains("include")) {
-            const Json& inc = src.root["include"];
-            if (!inc.is_array())
-                Fail(src, "/include", "expected a list of template files, got " + JsonKind(inc));
-            for (size_t i = 0; i < inc.size(); ++i) {
-                std::string at = Pointer("/include", i);
-                if (!inc[i].is_string()) Fail(src, at, "expected a file path, got " + JsonKind(inc[i]));
-                fs::path file;
-                std::string reason;
-                if (!ResolveContentPath(settings_.contentDir, inc[i].get<std::string>(), file, reason))
-                    Fail(src, at, reason);
-                std::string incDisplay = file.lexically_relative(settings_.contentDir).generic_string();
-                if (included_.count(incDisplay)) continue;  // each file once; a cycle just ends here
-                included_.insert(incDisplay);
-                std::string incText;
-                if (!ReadFile(file, incText))
-                    Fail(src, at, "cannot read template file '" + inc[i].get<std::string>() + "'");
-                const Source& child = Parse(incText, incDisplay);
-                if (child.root.contains("objects"))
-                    Fail(child, "/objects", "a template file holds only templates");
-            }
-        }
+                Note(src, "/" + Escape(it.key()),
+                     "unknown entry '" + it.key() + "' (include, templates, objects)");
+        if (src.root.contains("include")) ParseIncludes(src);
         if (src.root.contains("templates")) {
             const Json& t = src.root["templates"];
-            if (!t.is_object())
-                Fail(src, "/templates", "expected an object of named templates, got " + JsonKind(t));
+            if (!t.is_object()) {
+                Note(src, "/templates", "expected an object of named templates, got " + JsonKind(t));
+                return &src;
+            }
+            const Place* all = NewPlace(nullptr, "templates");
             for (auto it = t.begin(); it != t.end(); ++it) {
-                std::string at = Pointer("/templates", it.key());
-                if (templates_.count(it.key())) {
-                    const TemplateDef& other = templates_[it.key()];
-                    Fail(src, at,
-                         "duplicate template '" + it.key() + "' (also in " + other.source->display + ")");
+                const Place* at = NewPlace(all, it.key());
+                if (auto other = templates_.find(it.key()); other != templates_.end()) {
+                    Note(src, PathOf(at),
+                         "duplicate template '" + it.key() + "' (also in " + other->second.source->display +
+                             ")");
+                    continue;
                 }
-                if (!it.value().is_object()) Fail(src, at, "expected an object, got " + JsonKind(it.value()));
-                templates_[it.key()] = TemplateDef{&src, at, &it.value()};
+                TemplateDef def{&src, at, &it.value()};
+                if (!it.value().is_object()) {
+                    Note(src, PathOf(at), "expected an object, got " + JsonKind(it.value()));
+                    def.broken = true;
+                }
+                templates_[it.key()] = def;
             }
         }
-        return src;
+        return &src;
     }
 
     // Builds every template (so that unused ones are validated too), then the scene objects.
-    std::vector<Entity*> Build(const Source& scene, std::map<std::string, EntityRef>& ids) {
-        for (auto& [name, def] : templates_) BuildTemplate(name, *def.source, def.path);
+    std::vector<Entity*> Build(const Source* scene, std::map<std::string, EntityRef>& ids) {
+        for (auto& entry : templates_) BuildTemplate(entry.first);
         std::vector<Entity*> roots;
-        if (!scene.root.contains("objects")) return roots;
-        const Json& objects = scene.root["objects"];
-        if (!objects.is_array())
-            Fail(scene, "/objects", "expected a list of objects, got " + JsonKind(objects));
-        Scope scope{&scene, {}};
+        if (!scene || !scene->root.contains("objects")) return roots;
+        const Json& objects = scene->root["objects"];
+        if (!objects.is_array()) {
+            Note(*scene, "/objects", "expected a list of objects, got " + JsonKind(objects));
+            return roots;
+        }
+        Scope scope{scene, "", {}};
         std::vector<Pending> pending;
         for (size_t i = 0; i < objects.size(); ++i)
-            roots.push_back(&CreateTree(objects[i], Pointer("/objects", i), nullptr, scope, pending));
+            if (Entity* e =
+                    CreateTree(objects[i], NewPlace(nullptr, "objects", i), nullptr, 1, scope, pending))
+                roots.push_back(e);
         Fill(scope, pending);
         for (auto& [id, e] : scope.ids) ids[id] = e;
         return roots;
+    }
+
+    bool ok() const { return problems_.empty(); }
+
+    // Every problem, one line each, in file order; the scene file's first.
+    std::string Report() const {
+        std::vector<const Problem*> sorted;
+        for (const Problem& p : problems_) sorted.push_back(&p);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Problem* a, const Problem* b) {
+            if (a->source->order != b->source->order) return a->source->order < b->source->order;
+            return a->line < b->line;
+        });
+        std::string out;
+        for (const Problem* p : sorted) out += (out.empty() ? "" : "\n") + p->text;
+        if (truncated_)
+            out +=
+                "\n(stopped after " + std::to_string(kMaxSceneErrors) + " errors; fix these and load again)";
+        return out;
     }
 
     static bool ReadFile(const fs::path& file, std::string& text) {
@@ -142,11 +204,89 @@ class Builder {
     struct Pending {
         Entity* entity;
         const Json* json;
-        std::string path;
+        const Place* place;
+        bool skipOverrides;  // its template failed: its overrides would only add noise
     };
 
-    [[noreturn]] static void Fail(const Source& src, const std::string& path, const std::string& reason) {
-        throw BuildFault{src.display + ": " + (path.empty() ? "/" : path) + ": " + reason};
+    const Place* NewPlace(const Place* up, std::string_view key, size_t index) {
+        places_.push_back(Place{up, key, index, true});
+        return &places_.back();
+    }
+    const Place* NewPlace(const Place* up, std::string_view key) {
+        places_.push_back(Place{up, key, 0, false});
+        return &places_.back();
+    }
+
+    void Add(Problem p) {
+        if (problems_.size() >= kMaxSceneErrors) {
+            truncated_ = true;
+            throw Stop{};
+        }
+        problems_.push_back(std::move(p));
+    }
+    void Raw(const Source& src, size_t line, std::string text) { Add(Problem{&src, line, std::move(text)}); }
+
+    // "file: /pointer: reason (line N, template 'T', object 'id')"; e names the object concerned.
+    void Note(const Source& src, const std::string& pointer, const std::string& reason,
+              const Entity* e = nullptr, const Scope* scope = nullptr) {
+        size_t line = PlaceOfOffset(src.text, OffsetOfPointer(src.text, pointer)).line;
+        std::string text = src.display + ": " + (pointer.empty() ? "/" : pointer) + ": " + reason +
+                           " (line " + std::to_string(line);
+        if (scope && !scope->templateName.empty()) text += ", template '" + scope->templateName + "'";
+        if (std::string name = e ? ObjectName(*e) : ""; !name.empty()) text += ", object '" + name + "'";
+        Add(Problem{&src, line, text + ")"});
+    }
+    [[noreturn]] void Fatal(const Source& src, const std::string& pointer, const std::string& reason,
+                            const Entity* e = nullptr, const Scope* scope = nullptr) {
+        Note(src, pointer, reason, e, scope);
+        throw Stop{};
+    }
+
+    // By id when it has one, else by its name path from the root of its tree.
+    std::string ObjectName(const Entity& e) const {
+        if (auto it = idOf_.find(&e); it != idOf_.end()) return it->second;
+        std::vector<const Entity*> chain;
+        for (const Entity* x = &e; x; x = x->parent()) chain.push_back(x);
+        std::string out;
+        bool named = false;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            named |= !(*it)->name().empty();
+            out += (it == chain.rbegin() ? "" : "/") +
+                   ((*it)->name().empty() ? std::string("?") : (*it)->name());
+        }
+        return named ? out : "";  // nameless all the way up: the pointer says more
+    }
+
+    void ParseIncludes(const Source& src) {
+        const Json& inc = src.root["include"];
+        if (!inc.is_array()) {
+            Note(src, "/include", "expected a list of template files, got " + JsonKind(inc));
+            return;
+        }
+        for (size_t i = 0; i < inc.size(); ++i) {
+            std::string at = "/include/" + std::to_string(i);
+            if (!inc[i].is_string()) {
+                Note(src, at, "expected a file path, got " + JsonKind(inc[i]));
+                continue;
+            }
+            fs::path file;
+            std::string reason;
+            if (!ResolveContentPath(settings_.contentDir, inc[i].get<std::string>(), file, reason)) {
+                Note(src, at, reason);
+                continue;
+            }
+            std::string incDisplay = file.lexically_relative(settings_.contentDir).generic_string();
+            if (included_.count(incDisplay)) continue;  // each file once; a cycle just ends here
+            included_.insert(incDisplay);
+            std::string incText;
+            if (!ReadFile(file, incText)) {
+                Note(src, at, "cannot read template file '" + inc[i].get<std::string>() + "'");
+                continue;
+            }
+            const Source* child = Parse({}, incDisplay, std::move(incText));
+            if (child && child->root.contains("objects"))
+                Note(*child, "/objects", "a template file holds only templates");
+        }
     }
 
     class Context : public ReadContext {
@@ -172,8 +312,9 @@ class Builder {
                 return nullptr;
             }
             // A template still being built is already a valid target: only its root is stored.
-            if (!it->second.root) b_.BuildTemplate(it->first, *it->second.source, it->second.path);
-            return it->second.root;
+            Entity* root = it->second.inProgress ? it->second.root : b_.BuildTemplate(it->first);
+            if (!root) reason.clear();  // broken, and already reported
+            return root;
         }
         int LayerIndex(std::string_view name) override { return b_.world_.LayerIndex(name); }
 
@@ -182,86 +323,185 @@ class Builder {
         Scope& s_;
     };
 
-    Entity& BuildTemplate(const std::string& name, const Source& src, const std::string& path) {
-        TemplateDef& def = templates_[name];
-        if (def.root && !def.inProgress) return *def.root;
-        if (def.inProgress) Fail(src, path, "template '" + name + "' contains itself");
+    // Reserves room for objects and components within the budget; past it the load stops.
+    void Reserve(size_t objects, size_t components, const Source& src, const Place* place) {
+        if (world_.entityCount() + objects > budget_.objects)
+            Fatal(
+                src, PathOf(place),
+                "the scene and its templates hold more than " + std::to_string(budget_.objects) + " objects");
+        if (components_ + components > budget_.components)
+            Fatal(src, PathOf(place),
+                  "the scene and its templates hold more than " + std::to_string(budget_.components) +
+                      " components");
+        components_ += components;
+    }
+
+    Entity* BuildTemplate(const std::string& name) {
+        TemplateDef& def = templates_.at(name);
+        if (def.broken || def.inProgress) return def.root;
+        if (def.root) return def.root;
+        if (templateDepth_ >= kMaxTemplateDepth)
+            Fatal(*def.source, PathOf(def.place),
+                  "templates nest deeper than " + std::to_string(kMaxTemplateDepth) +
+                      " levels (at template '" + name + "')");
+        ++templateDepth_;
         def.inProgress = true;
-        Scope scope{&src, {}};
+        Scope scope{def.source, name, {}};
         std::vector<Pending> pending;
-        Entity& root = CreateTree(*def.json, path, nullptr, scope, pending, /*asTemplate=*/true);
-        def.root = &root;
+        Entity* root = CreateTree(*def.json, def.place, nullptr, 1, scope, pending, /*asTemplate=*/true);
+        def.root = root;
         Fill(scope, pending);
         def.inProgress = false;
+        --templateDepth_;
+        if (!root) {
+            def.broken = true;
+            return nullptr;
+        }
+        Measure(def);
         return root;
     }
 
+    // Height and size of a built template, walked without recursion.
+    static void Measure(TemplateDef& def) {
+        std::vector<std::pair<const Entity*, int>> stack{{def.root, 1}};
+        while (!stack.empty()) {
+            auto [e, depth] = stack.back();
+            stack.pop_back();
+            def.height = std::max(def.height, depth);
+            ++def.objects;
+            def.components += e->components().size();
+            for (size_t i = 0; i < e->childCount(); ++i) stack.emplace_back(e->Child(i), depth + 1);
+        }
+    }
+
     // Pass one: objects, their names, poses and children, so that references can point anywhere.
-    Entity& CreateTree(const Json& j, const std::string& path, Entity* parent, Scope& scope,
+    Entity* CreateTree(const Json& j, const Place* place, Entity* parent, int depth, Scope& scope,
                        std::vector<Pending>& pending, bool asTemplate = false) {
         const Source& src = *scope.source;
-        if (!j.is_object()) Fail(src, path, "expected an object, got " + JsonKind(j));
+        if (!j.is_object()) {
+            Note(src, PathOf(place), "expected an object, got " + JsonKind(j), parent, &scope);
+            return nullptr;
+        }
+        struct FrameCount {
+            int& n;
+            ~FrameCount() { --n; }
+        } frame{++frames_};
+        if (frames_ > kMaxBuildFrames)
+            Fatal(src, PathOf(place), "templates and their objects nest too deeply", parent, &scope);
+
+        Entity* e = nullptr;
+        bool templateFailed = false;
+        if (j.contains("template")) {
+            e = CopyTemplate(j["template"], place, parent, depth, scope, asTemplate);
+            templateFailed = e == nullptr;
+        }
+        if (!e) {
+            Reserve(1, 0, src, place);
+            e = asTemplate && !parent ? &world_.CreateTemplate("") : &world_.BuildEntity("", parent);
+        }
+        if (!j.contains("template") && !j.contains("name") && !parent && !scope.templateName.empty())
+            e->SetName(scope.templateName);
+        if (j.contains("id")) ReadId(*e, j["id"], place, scope);
+        ReadObjectHeader(*e, j, place, scope);
+
         static const std::set<std::string> keys = {"id",         "name",     "tag",      "layer",
                                                    "active",     "position", "rotation", "scale",
                                                    "components", "children", "template", "override"};
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!keys.count(it.key())) Fail(src, Pointer(path, it.key()), "unknown entry '" + it.key() + "'");
+            if (!keys.count(it.key()))
+                Note(src, PathOf(place) + "/" + Escape(it.key()), "unknown entry '" + it.key() + "'", e,
+                     &scope);
 
-        Entity* e = nullptr;
-        if (j.contains("template")) {
-            const Json& t = j["template"];
-            if (!t.is_string())
-                Fail(src, Pointer(path, "template"), "expected a template name, got " + JsonKind(t));
-            auto it = templates_.find(t.get<std::string>());
-            if (it == templates_.end())
-                Fail(src, Pointer(path, "template"), "unknown template '" + t.get<std::string>() + "'");
-            TemplateDef& def = it->second;
-            if (def.inProgress)
-                Fail(src, Pointer(path, "template"), "template '" + it->first + "' contains itself");
-            Entity& from = BuildTemplate(it->first, *def.source, def.path);
-            e = &world_.BuildCopy(from, parent, asTemplate);
-        } else if (asTemplate && !parent) {
-            e = &world_.CreateTemplate("");
-        } else {
-            e = &world_.BuildEntity("", parent);
-        }
-        if (!j.contains("template") && !j.contains("name") && path.rfind("/templates/", 0) == 0 && !parent)
-            e->SetName(path.substr(std::string("/templates/").size()));
-
-        ReadObjectHeader(*e, j, path, src);
-        if (j.contains("id")) {
-            const Json& id = j["id"];
-            if (!id.is_string() || id.get<std::string>().empty())
-                Fail(src, Pointer(path, "id"), "expected a non-empty id string");
-            if (id.get<std::string>().find('/') != std::string::npos)
-                Fail(src, Pointer(path, "id"), "an id may not contain '/'");
-            if (!scope.ids.emplace(id.get<std::string>(), e).second)
-                Fail(src, Pointer(path, "id"), "duplicate id '" + id.get<std::string>() + "'");
-        }
         if (j.contains("children")) {
             const Json& c = j["children"];
-            if (!c.is_array())
-                Fail(src, Pointer(path, "children"), "expected a list of objects, got " + JsonKind(c));
-            for (size_t i = 0; i < c.size(); ++i)
-                CreateTree(c[i], Pointer(Pointer(path, "children"), i), e, scope, pending, asTemplate);
+            if (!c.is_array()) {
+                Note(src, PathOf(place) + "/children", "expected a list of objects, got " + JsonKind(c), e,
+                     &scope);
+            } else if (!c.empty() && depth >= kMaxObjectDepth) {
+                Note(src, PathOf(place) + "/children",
+                     "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels", e, &scope);
+            } else {
+                for (size_t i = 0; i < c.size(); ++i)
+                    CreateTree(c[i], NewPlace(place, "children", i), e, depth + 1, scope, pending,
+                               asTemplate);
+            }
         }
-        pending.push_back({e, &j, path});
-        return *e;
+        pending.push_back({e, &j, place, templateFailed});
+        return e;
     }
 
-    void ReadObjectHeader(Entity& e, const Json& j, const std::string& path, const Source& src) {
+    // A copy of a named template as the object at place; null (and reported) when it cannot be.
+    Entity* CopyTemplate(const Json& t, const Place* place, Entity* parent, int depth, Scope& scope,
+                         bool asTemplate) {
+        const Source& src = *scope.source;
+        if (!t.is_string()) {
+            Note(src, PathOf(place) + "/template", "expected a template name, got " + JsonKind(t), parent,
+                 &scope);
+            return nullptr;
+        }
+        const std::string& name = t.get_ref<const std::string&>();
+        auto it = templates_.find(name);
+        if (it == templates_.end()) {
+            Note(src, PathOf(place) + "/template", "unknown template '" + name + "'", parent, &scope);
+            return nullptr;
+        }
+        if (it->second.inProgress) {
+            Note(src, PathOf(place) + "/template", "template '" + name + "' contains itself", parent, &scope);
+            return nullptr;
+        }
+        Entity* from = BuildTemplate(it->first);
+        if (!from) return nullptr;  // broken, and already reported
+        const TemplateDef& def = it->second;
+        if (depth + def.height - 1 > kMaxObjectDepth) {
+            Note(src, PathOf(place) + "/template",
+                 "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels (template '" +
+                     name + "' is " + std::to_string(def.height) + " deep)",
+                 parent, &scope);
+            return nullptr;
+        }
+        Reserve(def.objects, def.components, src, place);
+        return &world_.BuildCopy(*from, parent, asTemplate);
+    }
+
+    void ReadId(Entity& e, const Json& id, const Place* place, Scope& scope) {
+        const Source& src = *scope.source;
+        if (!id.is_string() || id.get_ref<const std::string&>().empty()) {
+            Note(src, PathOf(place) + "/id", "expected a non-empty id string", &e, &scope);
+            return;
+        }
+        const std::string& text = id.get_ref<const std::string&>();
+        if (text.find('/') != std::string::npos) {
+            Note(src, PathOf(place) + "/id", "an id may not contain '/'", &e, &scope);
+            return;
+        }
+        if (!scope.ids.emplace(text, &e).second) {
+            Note(src, PathOf(place) + "/id", "duplicate id '" + text + "'", &e, &scope);
+            return;
+        }
+        idOf_[&e] = text;
+    }
+
+    void ReadObjectHeader(Entity& e, const Json& j, const Place* place, Scope& scope) {
+        const Source& src = *scope.source;
+        auto at = [&](const char* key) { return PathOf(place) + "/" + key; };
         if (j.contains("name")) {
             if (!j["name"].is_string())
-                Fail(src, Pointer(path, "name"), "expected a string, got " + JsonKind(j["name"]));
-            e.SetName(j["name"].get<std::string>());
+                Note(src, at("name"), "expected a string, got " + JsonKind(j["name"]), &e, &scope);
+            else
+                e.SetName(j["name"].get<std::string>());
         }
         if (j.contains("tag")) {
             const Json& t = j["tag"];
-            if (!t.is_string()) Fail(src, Pointer(path, "tag"), "expected a tag name, got " + JsonKind(t));
-            bool known = false;
-            for (const auto& tag : world_.tagNames) known |= tag == t.get<std::string>();
-            if (!known) Fail(src, Pointer(path, "tag"), "unknown tag '" + t.get<std::string>() + "'");
-            e.SetTag(t.get<std::string>());
+            if (!t.is_string()) {
+                Note(src, at("tag"), "expected a tag name, got " + JsonKind(t), &e, &scope);
+            } else {
+                bool known = false;
+                for (const auto& tag : world_.tagNames) known |= tag == t.get_ref<const std::string&>();
+                if (!known)
+                    Note(src, at("tag"), "unknown tag '" + t.get<std::string>() + "'", &e, &scope);
+                else
+                    e.SetTag(t.get<std::string>());
+            }
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
@@ -269,32 +509,38 @@ class Builder {
             if (l.is_string()) layer = world_.LayerIndex(l.get<std::string>());
             if (l.is_number_integer() && l.get<long long>() >= 0 && l.get<long long>() < 32)
                 layer = int(l.get<long long>());
-            if (layer < 0) Fail(src, Pointer(path, "layer"), "unknown layer " + l.dump());
-            e.SetLayer(layer);
+            if (layer < 0)
+                Note(src, at("layer"), "unknown layer " + Echo(l), &e, &scope);
+            else
+                e.SetLayer(layer);
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean())
-                Fail(src, Pointer(path, "active"), "expected a boolean, got " + JsonKind(j["active"]));
-            e.SetActive(j["active"].get<bool>());
+                Note(src, at("active"), "expected a boolean, got " + JsonKind(j["active"]), &e, &scope);
+            else
+                e.SetActive(j["active"].get<bool>());
         }
         NullReadContext none;
         if (j.contains("position")) {
             Vec3 p;
             if (ReadStatus s = FieldTraits<Vec3>::Read(p, j["position"], none))
-                Fail(src, Pointer(path, "position") + s->path, s->reason);
-            e.transform().SetLocalPosition(p);
+                Note(src, at("position") + s->path, s->reason, &e, &scope);
+            else
+                e.transform().SetLocalPosition(p);
         }
         if (j.contains("rotation")) {
             Quat q;
             if (ReadStatus s = FieldTraits<Quat>::Read(q, j["rotation"], none))
-                Fail(src, Pointer(path, "rotation") + s->path, s->reason);
-            e.transform().SetLocalRotation(q);
+                Note(src, at("rotation") + s->path, s->reason, &e, &scope);
+            else
+                e.transform().SetLocalRotation(q);
         }
         if (j.contains("scale")) {
             Vec3 sc;
             if (ReadStatus s = FieldTraits<Vec3>::Read(sc, j["scale"], none))
-                Fail(src, Pointer(path, "scale") + s->path, s->reason);
-            e.transform().SetLocalScale(sc);
+                Note(src, at("scale") + s->path, s->reason, &e, &scope);
+            else
+                e.transform().SetLocalScale(sc);
         }
     }
 
@@ -303,78 +549,129 @@ class Builder {
     void Fill(Scope& scope, std::vector<Pending>& pending) {
         Context ctx(*this, scope);
         const Source& src = *scope.source;
-        std::vector<std::pair<Component*, const Json*>> filled;
-        std::vector<std::string> paths;
+        struct Filled {
+            Component* component;
+            const Json* json;
+            const Place* place;  // of the object
+            size_t index;
+        };
+        std::vector<Filled> filled;
         for (const Pending& p : pending) {
             const Json& j = *p.json;
             if (!j.contains("components")) continue;
             const Json& comps = j["components"];
-            std::string at = Pointer(p.path, "components");
-            if (!comps.is_array()) Fail(src, at, "expected a list of components, got " + JsonKind(comps));
-            for (size_t i = 0; i < comps.size(); ++i) {
-                filled.emplace_back(&AddComponent(*p.entity, comps[i], Pointer(at, i), src), &comps[i]);
-                paths.push_back(Pointer(at, i));
+            if (!comps.is_array()) {
+                Note(src, PathOf(p.place) + "/components",
+                     "expected a list of components, got " + JsonKind(comps), p.entity, &scope);
+                continue;
             }
+            for (size_t i = 0; i < comps.size(); ++i)
+                if (Component* c = AddComponent(*p.entity, comps[i], p.place, i, scope))
+                    filled.push_back({c, &comps[i], p.place, i});
         }
-        for (size_t k = 0; k < filled.size(); ++k)
-            for (auto it = filled[k].second->begin(); it != filled[k].second->end(); ++it)
-                if (it.key() != "type")
-                    SetOne(*filled[k].first, it.key(), it.value(), Pointer(paths[k], it.key()), src, ctx);
+        for (const Filled& f : filled)
+            for (auto it = f.json->begin(); it != f.json->end(); ++it) {
+                if (it.key() == "type") continue;
+                if (ReadStatus s = SetOne(*f.component, it.key(), it.value(), ctx); s && !s->reason.empty())
+                    Note(src,
+                         PathOf(f.place) + "/components/" + std::to_string(f.index) + "/" + Escape(it.key()) +
+                             s->path,
+                         s->reason, &f.component->entity(), &scope);
+            }
         for (const Pending& p : pending)
-            if (p.json->contains("override"))
-                ApplyOverrides(*p.entity, (*p.json)["override"], Pointer(p.path, "override"), src, ctx);
+            if (p.json->contains("override") && !p.skipOverrides)
+                ApplyOverrides(*p.entity, (*p.json)["override"], p.place, scope, ctx);
     }
 
-    Component& AddComponent(Entity& e, const Json& c, const std::string& path, const Source& src) {
-        if (!c.is_object()) Fail(src, path, "expected a component object, got " + JsonKind(c));
-        if (!c.contains("type") || !c["type"].is_string())
-            Fail(src, Pointer(path, "type"), "a component needs a \"type\" name");
-        std::string typeName = c["type"].get<std::string>();
+    Component* AddComponent(Entity& e, const Json& c, const Place* place, size_t index, Scope& scope) {
+        const Source& src = *scope.source;
+        auto at = [&] { return PathOf(place) + "/components/" + std::to_string(index); };
+        if (!c.is_object()) {
+            Note(src, at(), "expected a component object, got " + JsonKind(c), &e, &scope);
+            return nullptr;
+        }
+        if (!c.contains("type") || !c["type"].is_string()) {
+            Note(src, at() + "/type", "a component needs a \"type\" name", &e, &scope);
+            return nullptr;
+        }
+        const std::string& typeName = c["type"].get_ref<const std::string&>();
         const TypeInfo* type = Types().Find(typeName);
-        if (!type) Fail(src, Pointer(path, "type"), "unknown component type '" + typeName + "'");
-        if (!type->create) Fail(src, Pointer(path, "type"), "component type '" + typeName + "' is abstract");
-        return e.Add(*type);
+        if (!type) {
+            Note(src, at() + "/type", "unknown component type '" + typeName + "'", &e, &scope);
+            return nullptr;
+        }
+        if (!type->create) {
+            Note(src, at() + "/type", "component type '" + typeName + "' is abstract", &e, &scope);
+            return nullptr;
+        }
+        Reserve(0, 1, src, place);
+        return &e.Add(*type);
     }
 
-    void SetOne(Component& comp, const std::string& field, const Json& value, const std::string& path,
-                const Source& src, ReadContext& ctx) {
+    // An empty reason means the fault was reported already (a broken template).
+    static ReadStatus SetOne(Component& comp, const std::string& field, const Json& value, ReadContext& ctx) {
         if (field == "enabled") {
-            if (!value.is_boolean()) Fail(src, path, "expected a boolean, got " + JsonKind(value));
+            if (!value.is_boolean()) return Mismatch("a boolean", value);
             comp.SetEnabled(value.get<bool>());
+            return std::nullopt;
+        }
+        return SetField(comp, field, value, ctx);
+    }
+
+    void ApplyOverrides(Entity& root, const Json& o, const Place* place, Scope& scope, ReadContext& ctx) {
+        const Source& src = *scope.source;
+        if (!o.is_object()) {
+            Note(src, PathOf(place) + "/override",
+                 "expected an object of \"Child/Path/Type.field\": value, got " + JsonKind(o), &root, &scope);
             return;
         }
-        if (ReadStatus s = SetField(comp, field, value, ctx)) Fail(src, path + s->path, s->reason);
-    }
-
-    void ApplyOverrides(Entity& root, const Json& o, const std::string& path, const Source& src,
-                        ReadContext& ctx) {
-        if (!o.is_object())
-            Fail(src, path, "expected an object of \"Child/Path/Type.field\": value, got " + JsonKind(o));
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
-            std::string at = Pointer(path, key);
+            auto at = [&] { return PathOf(place) + "/override/" + Escape(key); };
             size_t slash = key.rfind('/');
             std::string childPath = slash == std::string::npos ? "" : key.substr(0, slash);
             std::string typeField = slash == std::string::npos ? key : key.substr(slash + 1);
             size_t dot = typeField.find('.');
-            if (dot == std::string::npos)
-                Fail(src, at, "expected \"Child/Path/Type.field\", got \"" + key + "\"");
+            if (dot == std::string::npos) {
+                Note(src, at(), "expected \"Child/Path/Type.field\", got \"" + key + "\"", &root, &scope);
+                continue;
+            }
             Entity* target = childPath.empty() ? &root : root.FindChild(childPath);
-            if (!target) Fail(src, at, "no child '" + childPath + "' in '" + root.name() + "'");
+            if (!target) {
+                Note(src, at(), "no child '" + childPath + "' in '" + root.name() + "'", &root, &scope);
+                continue;
+            }
             std::string typeName = typeField.substr(0, dot);
             const TypeInfo* type = Types().Find(typeName);
-            if (!type) Fail(src, at, "unknown component type '" + typeName + "'");
+            if (!type) {
+                Note(src, at(), "unknown component type '" + typeName + "'", target, &scope);
+                continue;
+            }
             Component* comp = target->Get(*type);
-            if (!comp) Fail(src, at, "object '" + target->name() + "' has no " + typeName + " component");
-            SetOne(*comp, typeField.substr(dot + 1), it.value(), at, src, ctx);
+            if (!comp) {
+                Note(src, at(), "object '" + target->name() + "' has no " + typeName + " component", target,
+                     &scope);
+                continue;
+            }
+            if (ReadStatus s = SetOne(*comp, typeField.substr(dot + 1), it.value(), ctx);
+                s && !s->reason.empty())
+                Note(src, at() + s->path, s->reason, target, &scope);
         }
     }
 
     World& world_;
     const ProjectSettings& settings_;
+    const SceneBudget& budget_;
     std::vector<std::unique_ptr<Source>> sources_;
+    std::deque<Place> places_;
     std::set<std::string> included_;
     std::map<std::string, TemplateDef> templates_;
+    std::unordered_map<const Entity*, std::string> idOf_;
+    std::vector<Problem> problems_;
+    bool truncated_ = false;
+    size_t components_ = 0;
+    int templateDepth_ = 0;
+    int frames_ = 0;
 };
 
 }  // namespace
@@ -388,12 +685,13 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
         World scratch;
         settings_.ApplyTo(scratch);
         std::map<std::string, EntityRef> ids;
+        Builder b(scratch, settings_, budget_);
         try {
-            Builder b(scratch, settings_);
-            const Source& src = b.Parse(text, displayName);
-            b.Build(src, ids);
-        } catch (const BuildFault& f) {
-            error = f.message;
+            b.Build(b.Parse(text, displayName), ids);
+        } catch (const Stop&) {
+        }
+        if (!b.ok()) {
+            error = b.Report();
             return false;
         }
     }
@@ -402,14 +700,18 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
     settings_.ApplyTo(world);
     ids_.clear();
     std::vector<Entity*> roots;
-    try {
-        Builder b(world, settings_);
-        const Source& src = b.Parse(text, displayName);
-        roots = b.Build(src, ids_);
-    } catch (const BuildFault& f) {  // the scratch build passed, so this cannot happen short of a full disk
-        error = f.message;
-        world.Clear();
-        return false;
+    {
+        Builder b(world, settings_, budget_);
+        try {
+            roots = b.Build(b.Parse(text, displayName), ids_);
+        } catch (const Stop&) {
+        }
+        if (!b.ok()) {  // the scratch build passed, so this cannot happen short of a changed include
+            error = b.Report();
+            world.Clear();
+            ids_.clear();
+            return false;
+        }
     }
     world.SetSceneName(sceneName);
     world.StartSceneObjects(roots);

@@ -1,8 +1,11 @@
 #pragma once
 // Scene files: objects, templates (inline or from included files), overrides and references.
 // A scene is first built into a scratch world to validate it completely, so a faulty file
-// changes nothing; only then is the live scene replaced. Every fault is reported as
-// "file: /json/path: reason".
+// changes nothing; only then is the live scene replaced. Every fault of a file is reported at
+// once (up to kMaxSceneErrors), one line each:
+//   "file: /json/path: reason (line N, object 'id')"
+// naming the object by its id, or by its name path ("Root/Child") when it has none, and the
+// template when the fault lies inside one.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,6 +17,15 @@ namespace eng {
 
 class World;
 class TypeRegistry;
+
+// What one scene file (with everything it includes) may ask for; beyond it loading fails.
+inline constexpr int kMaxObjectDepth = 200;    // parent-child levels, template copies included
+inline constexpr int kMaxTemplateDepth = 50;   // templates built from templates, one inside another
+inline constexpr size_t kMaxSceneErrors = 20;  // errors reported per load
+struct SceneBudget {
+    size_t objects = 2'000'000;     // objects of the scene and its templates together
+    size_t components = 4'000'000;  // their components
+};
 
 class SceneLoader {
   public:
@@ -35,12 +47,14 @@ class SceneLoader {
     const ProjectSettings& settings() const { return settings_; }
     // Makes the world load its scenes through this loader (World::LoadScene).
     void Attach(World& world);
+    void SetBudget(SceneBudget budget) { budget_ = budget; }
 
   private:
     bool Load(World& world, const std::string& text, const std::string& displayName,
               const std::string& sceneName, std::string& error, bool validateOnly);
 
     ProjectSettings settings_;
+    SceneBudget budget_;
     std::map<std::string, EntityRef> ids_;
 };
 

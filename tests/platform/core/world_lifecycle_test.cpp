@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,52 @@ TEST_F(WorldLifecycle, ReparentKeepsOrResetsWorldPose) {
     c.transform().SetParent(nullptr, true);
     c.transform().SetParent(&p.transform(), false);
     EXPECT_NEAR(c.transform().position().x, 11, 1e-5);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Unlinking searches from the back; whichever objects go, the rest keep their order, among
+// roots and among a parent's children alike.
+TEST_F(WorldLifecycle, DestroyingAnyObjectsKeepsTheOrderOfTheRest) {
+    const std::vector<std::vector<int>> cases = {{0}, {2}, {4}, {0, 4}, {1, 3}, {0, 1, 2, 3, 4}};
+    for (const std::vector<int>& gone : cases) {
+        World w;
+        Entity& parent = w.Create("parent");
+        std::vector<Entity*> roots, kids;
+        for (int i = 0; i < 5; ++i) {
+            roots.push_back(&w.Create("r" + std::to_string(i)));
+            kids.push_back(&w.Create("k" + std::to_string(i), &parent));
+        }
+        for (int i : gone) {
+            w.Destroy(*roots[i]);
+            w.Destroy(*kids[i]);
+        }
+        w.Frame(0.1);
+        std::string rootNames, kidNames;
+        for (Entity* r : w.roots()) rootNames += r->name() + " ";
+        for (size_t i = 0; i < parent.childCount(); ++i) kidNames += parent.Child(i)->name() + " ";
+        std::string wantRoots = "parent ", wantKids;
+        for (int i = 0; i < 5; ++i)
+            if (std::find(gone.begin(), gone.end(), i) == gone.end()) {
+                wantRoots += "r" + std::to_string(i) + " ";
+                wantKids += "k" + std::to_string(i) + " ";
+            }
+        EXPECT_EQ(rootNames, wantRoots);
+        EXPECT_EQ(kidNames, wantKids);
+    }
+    // A teardown destroys the roots last to first.
+    Entity& a = world.Create("a");
+    Entity& b = world.Create("b");
+    AddRecorder(a, "a");
+    AddRecorder(b, "b");
+    g_steps.clear();
+    world.Clear();
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"b:disable", "b:destroy", "a:disable", "a:destroy"}));
+    EXPECT_EQ(world.entityCount(), 0u);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(WorldSceneTest, UnknownOrBrokenSceneKeepsTheCurrentOne) {
     EXPECT_NE(world_.FindByName("InA"), nullptr);
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_EQ(log.Lines().back().text,
-              "scenes/broken.json: /objects/0/name: expected a string, got an integer");
+              "scenes/broken.json: /objects/0/name: expected a string, got an integer (line 1)");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +23,9 @@ struct PoolEntry {
     EntityRef prefab;
     int size = 0;
     static void Describe(TypeBuilder<PoolEntry>& t) {
-        t.Field("tag", &PoolEntry::tag).Field("prefab", &PoolEntry::prefab).Field("size", &PoolEntry::size);
+        t.Field("tag", &PoolEntry::tag)
+            .Field("prefab", &PoolEntry::prefab)
+            .Field("size", &PoolEntry::size, Between(0, 100));
     }
 };
 
@@ -32,6 +35,7 @@ class Probe : public Component {
     float speed = 1.5f;
     std::string label = "x";
     Vec3 offset{0};
+    Vec3 extent{1};
     Kind kind = Kind::Small;
     EntityRef target;
     EntityRef prefab;
@@ -42,9 +46,10 @@ class Probe : public Component {
     int hits = 0;
     static void Describe(TypeBuilder<Probe>& t) {
         t.Field("count", &Probe::count)
-            .Field("speed", &Probe::speed)
+            .Field("speed", &Probe::speed, Above(0))
             .Field("label", &Probe::label)
             .Field("offset", &Probe::offset)
+            .Field("extent", &Probe::extent, AtLeast(0))
             .Field("kind", &Probe::kind)
             .Field("target", &Probe::target)
             .Field("prefab", &Probe::prefab)
@@ -53,10 +58,12 @@ class Probe : public Component {
             .Field("pools", &Probe::pools)
             .Field("onHit", &Probe::onHit)
             .Method("Hit", &Probe::Hit)
-            .Method("AddHits", &Probe::AddHits);
+            .Method("AddHits", &Probe::AddHits)
+            .Method("Tag", &Probe::Tag);
     }
     void Hit() { ++hits; }
     void AddHits(int n) { hits += n; }
+    void Tag(std::string text, bool loud) { label = loud ? text + "!" : text; }
 };
 
 class SceneLoaderTest : public ::testing::Test {
@@ -169,6 +176,21 @@ TEST_F(SceneLoaderTest, FaultsNameFilePathAndReason) {
          "scenes/bad.json: /objects/0/components/0/onHit/0/args: Probe.AddHits takes 1 argument(s)"},
         {R"({"include": ["templates/bits.json"], "objects": [{"template": "Bit", "override": {"Kid/Probe.count": 1}}]})",
          "scenes/bad.json: /objects/0/override/Kid~1Probe.count: no child 'Kid' in 'Bit'"},
+        {R"({"objects": [{"id": "t", "components": [{"type": "Probe", "onHit": [{"target": {"ref": "t"}, "call": "Probe.AddHits", "args": ["two"]}]}]}]})",
+         "scenes/bad.json: /objects/0/components/0/onHit/0/args/0: Probe.AddHits: expected an integer, got a "
+         "string"},
+        {R"({"objects": [{"id": "t", "components": [{"type": "Probe", "onHit": [{"target": {"ref": "t"}, "call": "Probe.Tag", "args": ["x", 1]}]}]}]})",
+         "scenes/bad.json: /objects/0/components/0/onHit/0/args/1: Probe.Tag: expected a boolean, got an "
+         "integer"},
+        {R"({"objects": [{"components": [{"type": "Probe", "speed": 0}]}]})",
+         "scenes/bad.json: /objects/0/components/0/speed: must be above 0, got 0"},
+        {R"({"objects": [{"components": [{"type": "Probe", "extent": [1, -0.5, 1]}]}]})",
+         "scenes/bad.json: /objects/0/components/0/extent/1: must be at least 0, got -0.5"},
+        {R"({"objects": [{"components": [{"type": "Probe", "pools": [{"size": 1}, {"size": 101}]}]}]})",
+         "scenes/bad.json: /objects/0/components/0/pools/1/size: must be 0 to 100, got 101"},
+        {R"({"include": ["templates/bits.json"], "objects": [{"template": "Bit", "override": {"Probe.speed": -1}}]})",
+         "scenes/bad.json: /objects/0/override/Probe.speed: must be above 0, got -1"},
+        {R"({"objects": [{"layer": [[[[1]]]]}]})", "scenes/bad.json: /objects/0/layer: unknown layer a list"},
         {R"({"objects": [ {"name": } ]})", "scenes/bad.json: line 1, column 24: syntax error"},
         {R"([1, 2])", "scenes/bad.json: /: expected an object, got a list"},
         {R"({"objects": 1e99999})", "scenes/bad.json: number overflow parsing '1e99999'"},
@@ -184,6 +206,154 @@ TEST_F(SceneLoaderTest, FaultsNameFilePathAndReason) {
         EXPECT_EQ(world.FindByName("Keep"), &keep) << "a faulty file leaves the scene alone: " << c.scene;
         EXPECT_EQ(world.sceneName(), "Before");
     }
+}
+
+// Nesting that would overflow the stack or take unbounded memory is refused, with the limit
+// named; files right at the limits still load.
+TEST_F(SceneLoaderTest, DeepNestingIsRefusedAtADocumentedLimit) {
+    auto nestedChildren = [](int levels) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < levels - 1; ++i) text += R"({"name": "L", "children": [)";
+        text += "{}";
+        for (int i = 0; i < levels - 1; ++i) text += "]}";
+        return text + "]}";
+    };
+    auto templateChain = [](int count, bool byField) {
+        std::string text = R"({"templates": {)";
+        for (int i = 0; i < count; ++i) {
+            std::string next = "T" + std::to_string(i + 1);
+            text += "\"T" + std::to_string(i) + "\": ";
+            if (i + 1 == count)
+                text += "{}";
+            else if (byField)
+                text += R"({"components": [{"type": "Probe", "prefab": {"template": ")" + next + R"("}}]})";
+            else
+                text += R"({"children": [{"template": ")" + next + R"("}]})";
+            text += i + 1 == count ? "" : ", ";
+        }
+        return text + R"(}, "objects": [{"template": "T0"}]})";
+    };
+    // A template 150 levels deep, copied 60 levels down: 209 levels in all.
+    auto stacked = [&] {
+        std::string deep = nestedChildren(150);
+        deep = deep.substr(std::string(R"({"objects": [)").size());
+        deep = deep.substr(0, deep.size() - 2);
+        std::string text = R"({"templates": {"Deep": )" + deep + R"(}, "objects": [)";
+        for (int i = 0; i < 59; ++i) text += R"({"children": [)";
+        text += R"({"template": "Deep"})";
+        for (int i = 0; i < 59; ++i) text += "]}";
+        return text + "]}";
+    };
+    std::string deepArray = R"({"objects": [{"components": [{"type": "Probe", "mask": )" +
+                            std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+    struct Case {
+        const char* what;
+        std::string scene;
+        const char* message;  // empty: loads
+    };
+    const Case cases[] = {
+        {"20,000 nested children", nestedChildren(20000),
+         "scenes/deep.json: line 1, column 13487: lists and objects nest deeper than 1000 levels"},
+        {"a 100,000-deep array in a field", deepArray,
+         "scenes/deep.json: line 1, column 1051: lists and objects nest deeper than 1000 levels"},
+        {"a chain of 10,000 templates", templateChain(10000, false), "templates nest deeper than 50 levels"},
+        {"10,000 templates chained by fields", templateChain(10000, true),
+         "templates nest deeper than 50 levels"},
+        {"300 nested children", nestedChildren(300), "objects nest deeper than 200 levels"},
+        {"a deep template copied deep down", stacked(),
+         "objects nest deeper than 200 levels (template 'Deep' is 150 deep)"},
+        {"200 nested children", nestedChildren(200), ""},
+        {"a chain of 50 templates", templateChain(50, false), ""},
+        {"50 templates chained by fields", templateChain(50, true), ""},
+    };
+    SceneLoader loader(settings_);
+    for (const Case& c : cases) {
+        World world;
+        std::string error;
+        bool loaded = loader.LoadText(world, c.scene, "scenes/deep.json", "Deep", error);
+        if (*c.message == 0) {
+            EXPECT_TRUE(loaded) << c.what << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error.substr(0, 300);
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one fault, one line";
+    }
+}
+
+// Templates that copy each other twice over grow exponentially; the load stops at the budget.
+TEST_F(SceneLoaderTest, ObjectAndComponentBudgetsBoundTemplateExplosions) {
+    std::string text = R"({"templates": {"T0": {"components": [{"type": "Probe"}]})";
+    for (int i = 1; i <= 24; ++i) {
+        std::string prev = "T" + std::to_string(i - 1);
+        text += ", \"T" + std::to_string(i) + R"(": {"children": [{"template": ")" + prev +
+                R"("}, {"template": ")" + prev + R"("}]})";
+    }
+    text += R"(}, "objects": [{"template": "T24"}]})";
+    struct Case {
+        SceneBudget budget;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{10000, 1000000}, "the scene and its templates hold more than 10000 objects"},
+        {{1000000, 5000}, "the scene and its templates hold more than 5000 components"},
+    };
+    for (const Case& c : cases) {
+        SceneLoader loader(settings_);
+        loader.SetBudget(c.budget);
+        World world;
+        std::string error;
+        EXPECT_FALSE(loader.LoadText(world, text, "scenes/boom.json", "Boom", error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Every fault of a file at once, in file order, each with its line and the object by id or
+// name path; a fault inside a template is named once, however often the template is used.
+TEST_F(SceneLoaderTest, ReportsEveryErrorWithObjectAndLine) {
+    Write("templates/broken.json",
+          "{\"templates\": {\"Broken\": {\"name\": \"Broken\",\n"
+          "  \"components\": [{\"type\": \"Probe\", \"speed\": \"fast\"}]}}}");
+    const char* scene = R"({
+  "include": ["templates/broken.json"],
+  "objects": [
+    {"id": "rig", "name": "Rig",
+     "components": [{"type": "Probe", "count": "many"}]},
+    {"name": "Holder", "children": [
+      {"name": "Arm", "layer": "Lava"}]},
+    {"template": "Broken"},
+    {"template": "Broken", "name": "Second"},
+    {"id": "t", "components": [{"type": "Probe",
+       "onHit": [{"target": {"ref": "t"}, "call": "Probe.AddHits", "args": ["two"]}]}]},
+    {"name": "Odd", "colour": 1}
+  ]
+})";
+    const char* expected =
+        "scenes/many.json: /objects/0/components/0/count: expected an integer, got a string (line 5, object "
+        "'rig')\n"
+        "scenes/many.json: /objects/1/children/0/layer: unknown layer \"Lava\" (line 7, object "
+        "'Holder/Arm')\n"
+        "scenes/many.json: /objects/4/components/0/onHit/0/args/0: Probe.AddHits: expected an integer, got a "
+        "string (line 11, object 't')\n"
+        "scenes/many.json: /objects/5/colour: unknown entry 'colour' (line 12, object 'Odd')\n"
+        "templates/broken.json: /templates/Broken/components/0/speed: expected a number, got a string (line "
+        "2, "
+        "template 'Broken', object 'Broken')";
+    SceneLoader loader(settings_);
+    World world;
+    world.SetSceneName("Before");
+    std::string error;
+    EXPECT_FALSE(loader.LoadText(world, scene, "scenes/many.json", "Many", error));
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(world.sceneName(), "Before");
+
+    // Past the limit the report stops, and says so.
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 30; ++i) many += std::string(i ? ", " : "") + R"({"tag": "Boss"})";
+    many += "]}";
+    EXPECT_FALSE(loader.LoadText(world, many, "scenes/many.json", "Many", error));
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 20) << error;
+    EXPECT_NE(error.find("(stopped after 20 errors"), std::string::npos) << error;
 }
 
 TEST_F(SceneLoaderTest, UnknownSceneNameIsAnError) {
