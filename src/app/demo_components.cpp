@@ -9,8 +9,8 @@ namespace app {
 
 void DemoSpawner::Describe(eng::TypeBuilder<DemoSpawner>& t) {
     t.Field("prefab", &DemoSpawner::prefab)
-        .Field("interval", &DemoSpawner::interval)
-        .Field("count", &DemoSpawner::count)
+        .Field("interval", &DemoSpawner::interval, eng::AtLeast(0))
+        .Field("count", &DemoSpawner::count, eng::Between(0, 10000))
         .Field("spread", &DemoSpawner::spread)
         .Property("spawned", &DemoSpawner::spawned);
 }
@@ -36,7 +36,7 @@ eng::Routine DemoSpawner::SpawnLoop() {
 }
 
 void DemoPulse::Describe(eng::TypeBuilder<DemoPulse>& t) {
-    t.Field("scale", &DemoPulse::scale).Field("duration", &DemoPulse::duration);
+    t.Field("scale", &DemoPulse::scale).Field("duration", &DemoPulse::duration, eng::AtLeast(0));
 }
 
 void DemoPulse::OnEnable() {

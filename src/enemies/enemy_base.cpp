@@ -26,7 +26,7 @@ void Enemy_Base::Describe(eng::TypeBuilder<Enemy_Base>& t) {
     t.Field("maxHealth", &Enemy_Base::maxHealth);
     t.Field("dieColor", &Enemy_Base::dieColor);
     t.Field("bloodParticle", &Enemy_Base::bloodParticle);
-    t.Field("explodeTime", &Enemy_Base::explodeTime);
+    t.Field("explodeTime", &Enemy_Base::explodeTime, eng::AtLeast(0));
     t.Field("explodeSpeed", &Enemy_Base::explodeSpeed);
     t.Field("skinnedMesh", &Enemy_Base::skinnedMesh);
     t.Property("currentHealth", &Enemy_Base::CurrentHealth);

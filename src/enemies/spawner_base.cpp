@@ -16,14 +16,14 @@ void Spawner_Base::Describe(eng::TypeBuilder<Spawner_Base>& t) {
     t.Field("otherPrefabs", &Spawner_Base::otherPrefabs);
     t.Field("firstWaveSpawn", &Spawner_Base::firstWaveSpawn);
     t.Field("enemyPerFriend", &Spawner_Base::enemyPerFriend);
-    t.Field("maxSpawnDelay", &Spawner_Base::maxSpawnDelay);
-    t.Field("minSpawnDelay", &Spawner_Base::minSpawnDelay);
-    t.Field("spawnDelay", &Spawner_Base::spawnDelay);
+    t.Field("maxSpawnDelay", &Spawner_Base::maxSpawnDelay, eng::AtLeast(0));
+    t.Field("minSpawnDelay", &Spawner_Base::minSpawnDelay, eng::AtLeast(0));
+    t.Field("spawnDelay", &Spawner_Base::spawnDelay, eng::AtLeast(0));
     t.Field("spawnPosOffset", &Spawner_Base::spawnPosOffset);
     t.Field("axisRandom", &Spawner_Base::axisRandom);
     t.Field("canSpawning", &Spawner_Base::canSpawning);
     t.Field("hasLimit", &Spawner_Base::hasLimit);
-    t.Field("spawnLimit", &Spawner_Base::spawnLimit);
+    t.Field("spawnLimit", &Spawner_Base::spawnLimit, eng::AtLeast(0));
     t.Field("suspended", &Spawner_Base::suspended);
     t.Property("spawnIndex", &Spawner_Base::SpawnIndex);
     t.Property("currentDelay", &Spawner_Base::CurrentDelay);

@@ -11,7 +11,7 @@ void Titan_Enemy::Describe(eng::TypeBuilder<Titan_Enemy>& t) {
     t.Base<Enemy_Base>();
     t.Field("originalColor", &Titan_Enemy::originalColor);
     t.Field("damageColor", &Titan_Enemy::damageColor);
-    t.Field("switchColorLerpTime", &Titan_Enemy::switchColorLerpTime);
+    t.Field("switchColorLerpTime", &Titan_Enemy::switchColorLerpTime, eng::AtLeast(0));
     t.Field("healthBarUI", &Titan_Enemy::healthBarUI);
     t.Property("changingColor", &Titan_Enemy::ChangingColor);
 }

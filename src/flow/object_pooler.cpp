@@ -11,7 +11,7 @@ eng::Ref<ObjectPooler> ObjectPooler::instance;
 void ObjectPooler::Pool::Describe(eng::TypeBuilder<Pool>& t) {
     t.Field("tag", &Pool::tag);
     t.Field("prefab", &Pool::prefab);
-    t.Field("size", &Pool::size);
+    t.Field("size", &Pool::size, eng::Between(0, kMaxPoolSize));
 }
 
 void ObjectPooler::Describe(eng::TypeBuilder<ObjectPooler>& t) {

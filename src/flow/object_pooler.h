@@ -13,6 +13,8 @@
 
 class ObjectPooler : public eng::Component {
   public:
+    // The most copies one pool may hold, so that a scene cannot ask for unbounded memory.
+    static constexpr int kMaxPoolSize = 10000;
     struct Pool {
         std::string tag;  // the key callers pass; also the name of the pool's container
         eng::EntityRef prefab;

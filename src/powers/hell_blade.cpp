@@ -7,8 +7,8 @@
 
 void HellBlade::Describe(eng::TypeBuilder<HellBlade>& t) {
     t.Field("speedFactor", &HellBlade::speedFactor);
-    t.Field("destroyTime", &HellBlade::destroyTime);
-    t.Field("deactivateSlowMoFrames", &HellBlade::deactivateSlowMoFrames);
+    t.Field("destroyTime", &HellBlade::destroyTime, eng::AtLeast(0));
+    t.Field("deactivateSlowMoFrames", &HellBlade::deactivateSlowMoFrames, eng::AtLeast(0));
     t.Field("currentSlowMoFrame", &HellBlade::currentSlowMoFrame);
 }
 

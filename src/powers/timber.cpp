@@ -9,8 +9,8 @@
 void Timber::Describe(eng::TypeBuilder<Timber>& t) {
     t.Field("mesh", &Timber::mesh);
     t.Field("speedFactor", &Timber::speedFactor);
-    t.Field("destroyTime", &Timber::destroyTime);
-    t.Field("deactivateSlowMoFrames", &Timber::deactivateSlowMoFrames);
+    t.Field("destroyTime", &Timber::destroyTime, eng::AtLeast(0));
+    t.Field("deactivateSlowMoFrames", &Timber::deactivateSlowMoFrames, eng::AtLeast(0));
     t.Field("currentSlowMoFrame", &Timber::currentSlowMoFrame);
     t.Field("killAmount", &Timber::killAmount);
     t.Field("killCount", &Timber::killCount);

@@ -7,7 +7,7 @@
 #include "platform/presentation/feedback_player.h"
 
 void WeightDrop::Describe(eng::TypeBuilder<WeightDrop>& t) {
-    t.Field("time", &WeightDrop::time);
+    t.Field("time", &WeightDrop::time, eng::AtLeast(0));
     t.Field("collided", &WeightDrop::collided);
     t.Field("canKill", &WeightDrop::canKill);
     t.Field("cracks", &WeightDrop::cracks);

@@ -33,8 +33,8 @@ int CellCount(float length, float diameter, const char* axis) {
 void Grid::Describe(eng::TypeBuilder<Grid>& t) {
     t.Field("playerTransform", &Grid::playerTransform)
         .Field("unwalkableMask", &Grid::unwalkableMask)
-        .Field("gridWorldSize", &Grid::gridWorldSize)
-        .Field("nodeRadius", &Grid::nodeRadius)
+        .Field("gridWorldSize", &Grid::gridWorldSize, eng::AtLeast(0))
+        .Field("nodeRadius", &Grid::nodeRadius, eng::Above(0))
         .Field("onlyDisplayPathGizmos", &Grid::onlyDisplayPathGizmos)
         .Field("experimentCube", &Grid::experimentCube)
         .Field("wall", &Grid::wall)

@@ -6,7 +6,7 @@
 #include "track/angle_rotate.h"
 
 void PlayerTurn::Describe(eng::TypeBuilder<PlayerTurn>& t) {
-    t.Field("_rotation", &PlayerTurn::_rotation).Field("Duration", &PlayerTurn::Duration);
+    t.Field("_rotation", &PlayerTurn::_rotation).Field("Duration", &PlayerTurn::Duration, eng::AtLeast(0));
 }
 
 void PlayerTurn::OnTriggerEnter(eng::Collider& other) {

@@ -14,7 +14,7 @@ void Turn::Describe(eng::TypeBuilder<Turn>& t) {
     t.Field("afterAxis", &Turn::afterAxis)
         .Field("jahat", &Turn::jahat)
         .Field("turner", &Turn::turner)
-        .Field("rotateDuration", &Turn::rotateDuration);
+        .Field("rotateDuration", &Turn::rotateDuration, eng::AtLeast(0));
 }
 
 void Turn::OnTriggerEnter(eng::Collider& other) {

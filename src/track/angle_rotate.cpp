@@ -5,7 +5,7 @@
 
 void AngleRotate::Describe(eng::TypeBuilder<AngleRotate>& t) {
     t.Field("rotateAngle", &AngleRotate::rotateAngle)
-        .Field("duration", &AngleRotate::duration)
+        .Field("duration", &AngleRotate::duration, eng::AtLeast(0))
         .Field("currentTime", &AngleRotate::currentTime)
         .Field("originalRot", &AngleRotate::originalRot)
         .Field("doReturn", &AngleRotate::doReturn)

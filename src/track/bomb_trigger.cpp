@@ -11,7 +11,7 @@ constexpr float kShakeSeconds = 0.3f;
 
 void BombTrigger::Describe(eng::TypeBuilder<BombTrigger>& t) {
     t.Field("explosions", &BombTrigger::explosions)
-        .Field("delayBetweenExplosions", &BombTrigger::delayBetweenExplosions)
+        .Field("delayBetweenExplosions", &BombTrigger::delayBetweenExplosions, eng::AtLeast(0))
         .Field("isExploded", &BombTrigger::isExploded)
         .Method("Exploding", &BombTrigger::Exploding);
 }

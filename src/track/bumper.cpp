@@ -4,7 +4,8 @@
 #include "platform/physics/collider.h"
 
 void Bumper::Describe(eng::TypeBuilder<Bumper>& t) {
-    t.Field("bumperSpeed", &Bumper::bumperSpeed).Field("bumperDuration", &Bumper::bumperDuration);
+    t.Field("bumperSpeed", &Bumper::bumperSpeed)
+        .Field("bumperDuration", &Bumper::bumperDuration, eng::AtLeast(0));
 }
 
 void Bumper::OnTriggerEnter(eng::Collider& other) {

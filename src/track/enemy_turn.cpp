@@ -7,7 +7,9 @@
 #include "platform/physics/collider.h"
 
 void EnemyTurn::Describe(eng::TypeBuilder<EnemyTurn>& t) {
-    t.Field("angle", &EnemyTurn::angle).Field("delay", &EnemyTurn::delay).Field("d", &EnemyTurn::d);
+    t.Field("angle", &EnemyTurn::angle)
+        .Field("delay", &EnemyTurn::delay, eng::AtLeast(0))
+        .Field("d", &EnemyTurn::d);
 }
 
 void EnemyTurn::OnTriggerEnter(eng::Collider& other) {

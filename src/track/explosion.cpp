@@ -15,7 +15,7 @@ const eng::Color kBlastColor{1, 0, 0, 0.24f};
 
 void Explosion::Describe(eng::TypeBuilder<Explosion>& t) {
     t.Field("DestructibleMask", &Explosion::DestructibleMask)
-        .Field("radius", &Explosion::radius)
+        .Field("radius", &Explosion::radius, eng::AtLeast(0))
         .Field("power", &Explosion::power)
         .Field("lift", &Explosion::lift)
         .Field("explosionParticle", &Explosion::explosionParticle)

@@ -4,7 +4,7 @@
 #include "platform/core/world.h"
 
 void Jump::Describe(eng::TypeBuilder<Jump>& t) {
-    t.Field("duration", &Jump::duration)
+    t.Field("duration", &Jump::duration, eng::AtLeast(0))
         .Field("forwardSpeed", &Jump::forwardSpeed)
         .Field("OnJumpStart", &Jump::OnJumpStart)
         .Field("OnJumpEnd", &Jump::OnJumpEnd)

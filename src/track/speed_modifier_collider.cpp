@@ -5,7 +5,7 @@
 
 void SpeedModifierCollider::Describe(eng::TypeBuilder<SpeedModifierCollider>& t) {
     t.Field("otherSpeed", &SpeedModifierCollider::otherSpeed)
-        .Field("otherDuration", &SpeedModifierCollider::otherDuration);
+        .Field("otherDuration", &SpeedModifierCollider::otherDuration, eng::AtLeast(0));
 }
 
 void SpeedModifierCollider::OnTriggerEnter(eng::Collider& other) {

@@ -5,7 +5,7 @@
 
 void TargetModifierCollider::Describe(eng::TypeBuilder<TargetModifierCollider>& t) {
     t.Field("otherSpeed", &TargetModifierCollider::otherSpeed)
-        .Field("otherDuration", &TargetModifierCollider::otherDuration);
+        .Field("otherDuration", &TargetModifierCollider::otherDuration, eng::AtLeast(0));
 }
 
 void TargetModifierCollider::OnTriggerEnter(eng::Collider& other) {

@@ -6,7 +6,9 @@
 #include "platform/physics/collider.h"
 
 void TitanTurn::Describe(eng::TypeBuilder<TitanTurn>& t) {
-    t.Field("angle", &TitanTurn::angle).Field("delay", &TitanTurn::delay).Field("d", &TitanTurn::d);
+    t.Field("angle", &TitanTurn::angle)
+        .Field("delay", &TitanTurn::delay, eng::AtLeast(0))
+        .Field("d", &TitanTurn::d);
 }
 
 void TitanTurn::OnTriggerEnter(eng::Collider& other) {

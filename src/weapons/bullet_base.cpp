@@ -6,7 +6,7 @@
 
 void Bullet_Base::Describe(eng::TypeBuilder<Bullet_Base>& t) {
     t.Field("speed", &Bullet_Base::speed);
-    t.Field("MaxlifeTime", &Bullet_Base::MaxlifeTime);
+    t.Field("MaxlifeTime", &Bullet_Base::MaxlifeTime, eng::AtLeast(0));
     t.Field("damageAmount", &Bullet_Base::damageAmount);
     t.Property("lifeTime", &Bullet_Base::LifeTime);
     t.Property("isActive", &Bullet_Base::IsActive);

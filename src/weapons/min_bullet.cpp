@@ -11,9 +11,9 @@
 void Min_Bullet::Describe(eng::TypeBuilder<Min_Bullet>& t) {
     t.Base<Bullet_Base>();
     t.Field("DestructibleMask", &Min_Bullet::DestructibleMask);
-    t.Field("radius", &Min_Bullet::radius);
+    t.Field("radius", &Min_Bullet::radius, eng::AtLeast(0));
     t.Field("explosionParticle", &Min_Bullet::explosionParticle);
-    t.Field("duration", &Min_Bullet::duration);
+    t.Field("duration", &Min_Bullet::duration, eng::AtLeast(0));
     t.Property("stopMoving", &Min_Bullet::StopMoving);
     t.Property("exploded", &Min_Bullet::Exploded);
     t.Method("Explode", &Min_Bullet::Explode);

@@ -126,3 +126,33 @@ TEST_F(ObjectPoolerTest, RepeatedTagIsReportedAndTheOtherPoolsStillBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene may not ask a pool for more copies than it can hold, nor for a negative count.
+TEST(ObjectPoolerSizes, SceneSetSizesOutsideThePoolRangeAreRefused) {
+    const eng::FieldInfo* pools = eng::TypeOf<ObjectPooler>().FindField("pools");
+    ASSERT_NE(pools, nullptr);
+    struct Case {
+        int size;
+        bool accepted;
+    };
+    const Case cases[] = {{0, true},
+                          {ObjectPooler::kMaxPoolSize, true},
+                          {-1, false},
+                          {ObjectPooler::kMaxPoolSize + 1, false},
+                          {2000000000, false}};
+    for (const Case& c : cases) {
+        eng::World world;
+        auto& pooler = world.Create("Pooler").Add<ObjectPooler>();
+        eng::NullReadContext ctx;
+        eng::ReadStatus s = pools->read(static_cast<eng::Component*>(&pooler),
+                                        eng::Json::array({{{"tag", "Bullet"}, {"size", c.size}}}), ctx);
+        EXPECT_EQ(!s, c.accepted) << c.size;
+        if (s) {
+            EXPECT_EQ(s->path, "/0/size") << c.size;
+        }
+    }
+}
+
+}  // namespace

@@ -5,9 +5,9 @@
 namespace eng {
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
+    t.Field("fieldOfView", &Camera::fieldOfView, Inside(0, 180))
+        .Field("nearClipPlane", &Camera::nearClipPlane, Above(0))
+        .Field("farClipPlane", &Camera::farClipPlane, Above(0))
         .Field("dutch", &Camera::dutch)
         .Field("backgroundColor", &Camera::backgroundColor);
 }

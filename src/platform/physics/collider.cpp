@@ -28,22 +28,22 @@ void Collider::Describe(TypeBuilder<Collider>& t) {
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-    t.Base<Collider>().Field("size", &BoxCollider::size);
+    t.Base<Collider>().Field("size", &BoxCollider::size, AtLeast(0));
 }
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-    t.Base<Collider>().Field("radius", &SphereCollider::radius);
+    t.Base<Collider>().Field("radius", &SphereCollider::radius, AtLeast(0));
 }
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.Base<Collider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+        .Field("radius", &CapsuleCollider::radius, AtLeast(0))
+        .Field("height", &CapsuleCollider::height, AtLeast(0))
+        .Field("direction", &CapsuleCollider::direction, Between(0, 2));
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
+    t.Field("mass", &Rigidbody::mass, Above(0))
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("freezeRotationX", &Rigidbody::freezeRotationX)

@@ -28,7 +28,7 @@ const char* KindName(AnimatorParameterKind kind) {
 
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& t) {
     t.Field("name", &AnimatorState::name)
-        .Field("clipLength", &AnimatorState::clipLength)
+        .Field("clipLength", &AnimatorState::clipLength, AtLeast(0))
         .Field("loop", &AnimatorState::loop)
         .Field("exitState", &AnimatorState::exitState)
         .Field("speed", &AnimatorState::speed);
@@ -38,7 +38,7 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
     using Name = const std::string&;
     t.Field("states", &Animator::states)
         .Field("defaultState", &Animator::defaultState)
-        .Field("transitionDuration", &Animator::transitionDuration)
+        .Field("transitionDuration", &Animator::transitionDuration, AtLeast(0))
         .Field("speed", &Animator::speed)
         .Field("keepStateOnDisable", &Animator::keepStateOnDisable)
         .Property("currentState", &Animator::CurrentStateName)

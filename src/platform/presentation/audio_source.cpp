@@ -9,7 +9,7 @@ namespace eng {
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
+        .Field("volume", &AudioSource::volume, Between(0, 1))
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Property("isPlaying", &AudioSource::isPlaying)

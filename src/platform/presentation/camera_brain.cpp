@@ -10,7 +10,7 @@
 namespace eng {
 
 void CameraBlend::Describe(TypeBuilder<CameraBlend>& t) {
-    t.Field("style", &CameraBlend::style).Field("time", &CameraBlend::time);
+    t.Field("style", &CameraBlend::style).Field("time", &CameraBlend::time, AtLeast(0));
 }
 
 float CameraBlend::Weight(float elapsed) const {

@@ -10,13 +10,13 @@ namespace eng {
 
 void Feedback::Describe(TypeBuilder<Feedback>& t) {
     t.Field("kind", &Feedback::kind)
-        .Field("delay", &Feedback::delay)
-        .Field("duration", &Feedback::duration)
+        .Field("delay", &Feedback::delay, AtLeast(0))
+        .Field("duration", &Feedback::duration, AtLeast(0))
         .Field("amplitude", &Feedback::amplitude)
-        .Field("frequency", &Feedback::frequency)
+        .Field("frequency", &Feedback::frequency, AtLeast(0))
         .Field("particle", &Feedback::particle)
         .Field("sound", &Feedback::sound)
-        .Field("volume", &Feedback::volume)
+        .Field("volume", &Feedback::volume, Between(0, 1))
         .Field("target", &Feedback::target)
         .Field("punch", &Feedback::punch);
 }

@@ -5,7 +5,7 @@
 namespace eng {
 
 void IKRig::Describe(TypeBuilder<IKRig>& t) {
-    t.Field("weight", &IKRig::weight)
+    t.Field("weight", &IKRig::weight, Between(0, 1))
         .Field("target", &IKRig::target)
         .Property("enabled", &IKRig::isEnabled, &IKRig::SetRigEnabled)
         .Method("SetRigEnabled", &IKRig::SetRigEnabled);

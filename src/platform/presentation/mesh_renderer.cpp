@@ -6,7 +6,7 @@ namespace eng {
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("shape", &MeshRenderer::shape)
-        .Field("size", &MeshRenderer::size)
+        .Field("size", &MeshRenderer::size, AtLeast(0))
         .Field("center", &MeshRenderer::center)
         .Field("color", &MeshRenderer::color)
         .Method("SetColor", &MeshRenderer::SetColor);

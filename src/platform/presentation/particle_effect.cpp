@@ -14,7 +14,7 @@ void ParticleCollisionEvent::Describe(TypeBuilder<ParticleCollisionEvent>& t) {
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
     t.Field("effectName", &ParticleEffect::effectName)
-        .Field("duration", &ParticleEffect::duration)
+        .Field("duration", &ParticleEffect::duration, AtLeast(0))
         .Field("looping", &ParticleEffect::looping)
         .Field("playOnAwake", &ParticleEffect::playOnAwake)
         .Property("isPlaying", &ParticleEffect::isPlaying)

@@ -18,9 +18,9 @@ T* LivePart(const Entity& e) {
 }  // namespace
 
 void LensSettings::Describe(TypeBuilder<LensSettings>& t) {
-    t.Field("fieldOfView", &LensSettings::fieldOfView)
-        .Field("nearClipPlane", &LensSettings::nearClipPlane)
-        .Field("farClipPlane", &LensSettings::farClipPlane)
+    t.Field("fieldOfView", &LensSettings::fieldOfView, Inside(0, 180))
+        .Field("nearClipPlane", &LensSettings::nearClipPlane, Above(0))
+        .Field("farClipPlane", &LensSettings::farClipPlane, Above(0))
         .Field("dutch", &LensSettings::dutch);
 }
 

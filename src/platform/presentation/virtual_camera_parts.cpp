@@ -36,7 +36,7 @@ void VirtualCameraNoise::Describe(TypeBuilder<VirtualCameraNoise>& t) {
         .Field("frequencyGain", &VirtualCameraNoise::frequencyGain)
         .Field("positionAmplitude", &VirtualCameraNoise::positionAmplitude)
         .Field("rotationAmplitude", &VirtualCameraNoise::rotationAmplitude)
-        .Field("frequency", &VirtualCameraNoise::frequency)
+        .Field("frequency", &VirtualCameraNoise::frequency, AtLeast(0))
         .Field("seed", &VirtualCameraNoise::seed);
 }
 

@@ -12,9 +12,9 @@ namespace eng {
 void GuiStyle::Describe(TypeBuilder<GuiStyle>& t) {
     t.Field("background", &GuiStyle::background)
         .Field("border", &GuiStyle::border)
-        .Field("borderWidth", &GuiStyle::borderWidth)
+        .Field("borderWidth", &GuiStyle::borderWidth, AtLeast(0))
         .Field("textColor", &GuiStyle::textColor)
-        .Field("fontSize", &GuiStyle::fontSize);
+        .Field("fontSize", &GuiStyle::fontSize, AtLeast(0));
 }
 
 namespace Gui {

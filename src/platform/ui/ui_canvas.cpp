@@ -8,8 +8,8 @@
 namespace eng {
 
 void UiCanvas::Describe(TypeBuilder<UiCanvas>& t) {
-    t.Field("referenceResolution", &UiCanvas::referenceResolution)
-        .Field("matchHeight", &UiCanvas::matchHeight);
+    t.Field("referenceResolution", &UiCanvas::referenceResolution, Above(0))
+        .Field("matchHeight", &UiCanvas::matchHeight, Between(0, 1));
 }
 
 float UiCanvas::ScaleFactor(Vec2 screen) const {

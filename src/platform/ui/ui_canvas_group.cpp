@@ -5,7 +5,7 @@
 namespace eng {
 
 void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
-    t.Field("alpha", &CanvasGroup::alpha)
+    t.Field("alpha", &CanvasGroup::alpha, Between(0, 1))
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }

@@ -7,7 +7,7 @@
 namespace eng {
 
 void UiRect::Describe(TypeBuilder<UiRect>& t) {
-    t.Field("position", &UiRect::position).Field("size", &UiRect::size);
+    t.Field("position", &UiRect::position).Field("size", &UiRect::size, AtLeast(0));
 }
 
 Rect UiRect::ScreenRect() const {

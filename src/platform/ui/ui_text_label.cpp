@@ -6,7 +6,7 @@ void TextLabel::Describe(TypeBuilder<TextLabel>& t) {
     t.Base<UiWidget>()
         .Field("text", &TextLabel::text)
         .Field("color", &TextLabel::color)
-        .Field("fontSize", &TextLabel::fontSize)
+        .Field("fontSize", &TextLabel::fontSize, AtLeast(0))
         .Method("SetText", &TextLabel::SetText);
 }
 
