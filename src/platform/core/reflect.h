@@ -52,10 +52,14 @@ inline ValueRange Inside(double lo, double hi) {  // both ends refused
 // Range checks per field type: numbers, vectors by component, lists by element.
 template <class F>
 struct RangeCheck;
+ReadStatus OutOfRange(double got, const ValueRange& r);
 template <class F>
 requires std::is_arithmetic_v<F>
 struct RangeCheck<F> {
-    static ReadStatus Check(const F& v, const ValueRange& r);
+    static ReadStatus Check(const F& v, const ValueRange& r) {
+        if (r.Contains(double(v))) return std::nullopt;
+        return OutOfRange(double(v), r);
+    }
 };
 template <class F>
 requires std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> || std::is_same_v<F, Vec4>
@@ -80,12 +84,6 @@ struct RangeCheck<std::vector<E>> {
         return std::nullopt;
     }
 };
-ReadStatus OutOfRange(double got, const ValueRange& r);
-template <class F>
-requires std::is_arithmetic_v<F> ReadStatus RangeCheck<F>::Check(const F& v, const ValueRange& r) {
-    if (r.Contains(double(v))) return std::nullopt;
-    return OutOfRange(double(v), r);
-}
 
 // One reflected field or property. Operations take the owning object (component or struct).
 struct FieldInfo {
