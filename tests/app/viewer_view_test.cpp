@@ -38,7 +38,8 @@ TEST(ViewCommand, OpensAListedSceneOrAFileAndWaitsOutAFaultyOne) {
     };
     const Case cases[] = {
         {"Demo", "Viewing 'Demo': it reloads when one of its"},
-        {(dir / "broken.json").string(), "unknown component type 'Nope' (waiting for a fix)"},
+        {(dir / "broken.json").string(),
+         "unknown component type 'Nope' (line 1, object 'Box') (waiting for a fix)"},
     };
     for (const Case& c : cases) {
         int status = -1;
