@@ -1,6 +1,7 @@
 #include "app/check_command.h"
 
 #include <iostream>
+#include <set>
 
 #include "app/content_check.h"
 #include "app/host.h"
@@ -22,7 +23,13 @@ std::vector<std::string> CheckOne(const CheckOptions& o, const std::string& scen
     ho.temporarySave = true;  // checking must not touch the player's progress
     std::string error;
     if (!host.Init(ho, error) || !host.StartScene(scene, error)) {
-        add("", error);
+        // A load reports each of its faults on a line of its own.
+        for (size_t start = 0;;) {
+            size_t end = error.find('\n', start);
+            add("", error.substr(start, end == std::string::npos ? end : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
         return lines;
     }
     for (const eng::LogLine& line : log.Lines())
@@ -48,10 +55,16 @@ int RunCheck(const CheckOptions& o, std::ostream& out, std::ostream& err) {
         for (const auto& [name, path] : probe.settings().scenes) scenes.push_back(name);
     }
     size_t problems = 0;
+    std::set<std::string> templateFaults;  // a fault inside a template is listed once, not per scene
     for (const std::string& scene : scenes) {
         const std::vector<std::string> lines = CheckOne(o, scene);
-        for (const std::string& line : lines) out << line << "\n";
-        problems += lines.size();
+        for (const std::string& line : lines) {
+            const std::string fault = line.substr(scene.size() + 2);
+            if (fault.find(", template '") != std::string::npos && !templateFaults.insert(fault).second)
+                continue;
+            out << line << "\n";
+            ++problems;
+        }
     }
     out << "checked " << scenes.size() << (scenes.size() == 1 ? " scene" : " scenes") << ": "
         << (problems == 0 ? "no problems"

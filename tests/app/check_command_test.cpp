@@ -167,5 +167,42 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
     }
 }
 
+// Every load fault of a scene is its own line; a fault inside a template that two levels include
+// is listed once.
+TEST(CheckCommand, EveryLoadFaultOnItsOwnLineAndTemplateFaultsOnce) {
+    eng::testing::TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    fs::copy(DefaultContentDir(), content, fs::copy_options::recursive);
+    {
+        std::ifstream in(content / "templates/soldiers.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string t = text.str();
+        const size_t at = t.find("\"mass\": 1,");
+        ASSERT_NE(at, std::string::npos);
+        t.replace(at, 10, "\"mass\": 0,");
+        std::ofstream(content / "templates/soldiers.json") << t;
+    }
+    json scene = Read(content / "scenes/level-1.json");
+    scene["objects"].push_back(json::parse(R"({"id": "wired", "name": "Wired", "components": [
+        {"type": "TextLabel"},
+        {"type": "Button", "onClick": [{"target": {"ref": "wired"}, "call": "TextLabel.SetText", "args": [5]}]}]})"));
+    Write(content / "scenes/level-1.json", scene);
+    int status = -1;
+    const std::string out = Check(content, {"Level 1", "Level 2"}, status);
+    EXPECT_EQ(status, 1) << out;
+    const std::string massFault = "mass: must be above 0, got 0 (line ";
+    const size_t first = out.find(massFault);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(massFault, first + 1), std::string::npos) << "listed once: " << out;
+    EXPECT_NE(out.find("Level 1: templates/soldiers.json: /templates/"), std::string::npos) << out;
+    EXPECT_NE(out.find("Level 1: scenes/level-1.json: /objects/"), std::string::npos) << out;
+    EXPECT_NE(out.find("/onClick/0/args/0: TextLabel.SetText: expected a string, got an integer"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("object 'wired')"), std::string::npos) << out;
+    EXPECT_NE(out.find("checked 2 scenes: 2 problems"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace app
