@@ -7,6 +7,7 @@
 
 #include "platform/core/field_traits.h"
 #include "platform/core/world.h"
+#include "platform/scene/json_text.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -108,7 +109,15 @@ bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::
     if (!in) return Fail(error, name, "", "cannot read the project settings");
     std::stringstream buf;
     buf << in.rdbuf();
-    std::string text = buf.str();
+    return ParseProjectSettings(buf.str(), contentDir, name, out, error);
+}
+
+bool ParseProjectSettings(const std::string& text, const fs::path& contentDir, const std::string& name,
+                          ProjectSettings& out, std::string& error) {
+    if (std::string deep = NestingError(name, text); !deep.empty()) {
+        error = deep;
+        return false;
+    }
     Json root;
     try {
         root = Json::parse(text);

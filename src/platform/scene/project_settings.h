@@ -32,6 +32,9 @@ struct ProjectSettings {
 
 // Reads content/project.json; false with "file: /json/path: reason".
 bool LoadProjectSettings(const std::filesystem::path& contentDir, ProjectSettings& out, std::string& error);
+// The same from text already read; displayName is the file as messages name it.
+bool ParseProjectSettings(const std::string& text, const std::filesystem::path& contentDir,
+                          const std::string& displayName, ProjectSettings& out, std::string& error);
 
 // Resolves a path written in a content file against the content folder; refuses absolute
 // paths and paths that leave the folder.
