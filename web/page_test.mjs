@@ -1,5 +1,5 @@
-// The page in headless Chromium: the menu shows its start button, a tap starts the run, and the
-// progress survives a reload.
+// The page in headless Chromium: the menu shows its start button, a tap starts the run, a touch
+// drag steers the squad the same way on screen, and the progress survives a reload.
 //   node web/page_test.mjs PAGE_DIR
 import assert from 'node:assert/strict';
 import { openBrowser, phonePage, until, toPagePoint, gameRunning } from './browser.mjs';
@@ -62,6 +62,26 @@ test('the menu shows the start button, and a tap on it starts the run', async (c
   assert.equal((await watch(page, 'UI/MenuPage:active')).value, false, 'the menu is gone');
   await page.close();
 });
+
+// Each drag goes one way; the squad must follow it on screen.
+for (const [way, dx] of [['right', 90], ['left', -90]]) {
+  test(`a touch drag to the ${way} moves the squad to the ${way} on screen`, async (ctx) => {
+    const page = await phonePage(ctx.browser);
+    await page.goto(ctx.url);
+    await gameRunning(page);
+    const at = await startButtonPoint(page);
+    await page.touchscreen.tap(at.x, at.y);
+    await until(page, () => window.squadrun.watch('gm:GameManager.gameStarted').value === true, 'the run started');
+    await new Promise((r) => setTimeout(r, 500));
+    const before = (await watch(page, 'Rig:position', true)).value;
+    await drag(page, { x: 180, y: 450 }, dx);
+    const after = (await watch(page, 'Rig:position', true)).value;
+    const moved = after[0] - before[0];
+    assert.ok(Math.sign(moved) === Math.sign(dx) && Math.abs(moved) > 15,
+              `the squad moved ${moved.toFixed(1)} px across the screen for a drag of ${dx} points`);
+    await page.close();
+  });
+}
 
 test('the progress stored in the page is there after a reload', async (ctx) => {
   const page = await phonePage(ctx.browser);
