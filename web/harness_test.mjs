@@ -17,8 +17,7 @@ function harness(cmd, args, extra, cwd) {
 }
 
 // Scene, seed, frames: the autopilot plays (menu, steering, powers), so every system takes part.
-// Longer runs of other seeds part after a few hundred frames, when a spawned enemy stands on the
-// edge of a turn trigger: the two builds' floats decide that contact differently (README).
+// Longer runs of other seeds part later (README: where, and what is known of why).
 const cases = [
   ['Level 1', 1, 700], ['Level 2', 3, 700], ['Level 3', 11, 700], ['Level 4', 5, 700], ['Level 5', 2, 700],
   ['Test Track 1', 4, 700], ['Level 1', 7, 3000], ['Level 3', 11, 3000], ['Level 4', 5, 3000],
