@@ -58,6 +58,8 @@ class Component {
     // Enabled, on an object active in the hierarchy, and created.
     bool IsLive() const;
     bool started() const { return started_; }
+    // Its stay step is the default one (known once it has run).
+    bool ignoresStays() const { return ignoresStays_; }
 
     // Engine steps; see the frame loop in world.h.
     virtual void OnCreate() {}
@@ -69,9 +71,10 @@ class Component {
     virtual void OnGui() {}
     virtual void OnDestroy() {}
 
-    // Contact events from the physics step (the other collider).
+    // Contact events from the physics step (the other collider). The default stay step marks
+    // the component the first time it runs, so the physics step can spare it stay events.
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerStay(Collider&) { ignoresStays_ = true; }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     // A pointer press and release on this object (UI widget or collider).
@@ -92,6 +95,7 @@ class Component {
     bool enabledSeen_ = false;  // the enable step ran and the disable step has not
     bool destroyed_ = false;
     bool runs_ = false;  // enabledSeen_ && started_ && !destroyed_: the one test of the step loops
+    bool ignoresStays_ = false;
 };
 
 template <class T>

@@ -10,6 +10,14 @@ namespace eng {
 class PhysicsSystem;
 class Rigidbody;
 
+// An object's component list as last seen: a change of it shows as a change of this.
+struct ComponentListSeen {
+    const void* object = nullptr;
+    const void* last = nullptr;
+    size_t count = 0;
+    friend bool operator==(const ComponentListSeen&, const ComponentListSeen&) = default;
+};
+
 class Collider : public Component {
   public:
     static constexpr uint8_t kEngineKind = kKindCollider;
@@ -38,6 +46,10 @@ class Collider : public Component {
     bool pushedTrigger_ = false;
     ShapeDesc pushedShape_;
     size_t listIndex_ = 0;
+    // Whether the world reports its pairs' stays, and the objects' component lists as they
+    // were when that was decided (a change means deciding again).
+    bool reportsStays_ = true;
+    ComponentListSeen staySignature_[2];
 };
 
 class BoxCollider : public Collider {

@@ -87,7 +87,7 @@ void ContactTracker::Finish(std::vector<ContactEvent>& out, const PairJudge& jud
             const PairContact& now = current_[j++];
             if (was.epochA != now.epochA || was.epochB != now.epochB || was.trigger != now.trigger) {
                 enter(now);
-            } else if (now.trigger) {
+            } else if (now.trigger && now.stay) {
                 ContactEvent e;
                 e.kind = ContactKind::TriggerStay;
                 e.a = now.a;

@@ -15,6 +15,7 @@ struct PairContact {
     ColliderId a, b;   // a was created before b
     uint32_t epochA = 0, epochB = 0;
     bool trigger = false;
+    bool stay = true;      // trigger pairs: report stay events
     uint32_t contact = 0;  // solid pairs, this step: index into the tracker's contact points
 };
 
@@ -57,9 +58,9 @@ class ContactTracker {
     }
 
     // Appends the step's events to `out`: enter for a pair new this step (or whose
-    // collider came back since), stay for a trigger pair seen before, leave for a trigger
-    // pair gone whose colliders are unchanged. A pair whose collider went away or was
-    // disabled just drops out. Solid pairs only ever give an enter.
+    // collider came back since), stay for a trigger pair seen before (that reports stays), leave for a
+    // trigger pair gone whose colliders are unchanged. A pair whose collider went away or was disabled just
+    // drops out. Solid pairs only ever give an enter.
     void Finish(std::vector<ContactEvent>& out, const PairJudge& judge);
 
     // Forgets every pair: the next step sees all as new.

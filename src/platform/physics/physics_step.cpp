@@ -105,6 +105,7 @@ physics::PairContact MakePair(const ColliderRec& c0, const ColliderRec& c1, bool
     p.epochA = a.epoch;
     p.epochB = b.epoch;
     p.trigger = trigger;
+    p.stay = a.reportsStay || b.reportsStay;
     return p;
 }
 

@@ -132,6 +132,8 @@ void PhysicsSystem::Enable(Collider& c) {
         c.pushedShape_ = d.shape;
         c.pushedLayer_ = d.layer;
         c.pushedTrigger_ = d.isTrigger;
+        c.reportsStays_ = true;
+        c.staySignature_[0] = c.staySignature_[1] = {};
     } else {
         physics_.SetPose(c.id_, t.position(), t.rotation(), t.lossyScale());
         physics_.SetEnabled(c.id_, true);
@@ -222,6 +224,7 @@ void PhysicsSystem::Sync(bool force) {
             physics_.SetPose(c->id_, t.position(), t.rotation(), t.lossyScale());
             c->pushedStamp_ = stamp;
         }
+        UpdateStays(*c, body);
     }
     syncedStamp_ = Transform::CurrentStamp();
 }
@@ -238,6 +241,37 @@ void PhysicsSystem::PhysicsStep(float dt) {
         b->pushedStamp_ = b->transform().lastChange();
     }
     Dispatch();
+}
+
+namespace {
+
+ComponentListSeen SignatureOf(const Entity* e) {
+    if (!e) return {};
+    const auto& list = e->components();
+    return {e, list.empty() ? nullptr : list.back().get(), list.size()};
+}
+
+// Some component has a stay step of its own, or has not had one yet to tell.
+bool MayHandleStays(const Entity* e) {
+    if (!e) return false;
+    for (const auto& comp : e->components())
+        if (!comp->ignoresStays()) return true;
+    return false;
+}
+
+}  // namespace
+
+void PhysicsSystem::UpdateStays(Collider& c, Rigidbody* body) {
+    const Entity* own = &c.entity();
+    const Entity* other = body && &body->entity() != own ? &body->entity() : nullptr;
+    const ComponentListSeen now[2] = {SignatureOf(own), SignatureOf(other)};
+    // Off stays off until a component comes or goes; on is looked at again each step, since
+    // components mark themselves as they meet their first stay.
+    if (!c.reportsStays_ && now[0] == c.staySignature_[0] && now[1] == c.staySignature_[1]) return;
+    c.staySignature_[0] = now[0];
+    c.staySignature_[1] = now[1];
+    const bool wants = MayHandleStays(own) || MayHandleStays(other);
+    if (wants != c.reportsStays_) physics_.SetReportsStay(c.id_, c.reportsStays_ = wants);
 }
 
 Rigidbody* PhysicsSystem::BodyOf(const Collider& c) const {
@@ -274,7 +308,7 @@ void PhysicsSystem::Dispatch() {
                 auto call = [&](Entity* e, Collider& other) {
                     Ref<Collider> ro = &other;
                     Tell(e, [&](Component& c) {
-                        if (!ro) return;
+                        if (!ro || (ev.kind == ContactKind::TriggerStay && c.ignoresStays())) return;
                         if (ev.kind == ContactKind::TriggerEnter)
                             c.OnTriggerEnter(*ro);
                         else if (ev.kind == ContactKind::TriggerStay)

@@ -54,6 +54,8 @@ class PhysicsSystem : public WorldSystem {
     void Sync(bool force);
     void Attach(Collider& c);
     void Dispatch();
+    // Stay events only for colliders whose objects have a component that may handle them.
+    void UpdateStays(Collider& c, Rigidbody* body);
     Collider* Resolve(ColliderId id) const;
     // The body the physics world moves this collider with: O(1), unlike walking the parents.
     Rigidbody* BodyOf(const Collider& c) const;

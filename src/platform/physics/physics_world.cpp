@@ -194,6 +194,12 @@ Pose PhysicsWorld::ColliderPose(ColliderId id) const {
 Vec3 PhysicsWorld::Scale(ColliderId id) const {
     return impl_->C(id).scale;
 }
+void PhysicsWorld::SetReportsStay(ColliderId id, bool reports) {
+    impl_->C(id).reportsStay = reports;
+}
+bool PhysicsWorld::ReportsStay(ColliderId id) const {
+    return impl_->C(id).reportsStay;
+}
 void PhysicsWorld::SetUserValue(ColliderId id, uint64_t value) {
     impl_->C(id).userValue = value;
 }

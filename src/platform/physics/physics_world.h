@@ -8,8 +8,8 @@
 //  - trigger events: one of the two is a trigger, at least one has a body, both are
 //    enabled and their layers interact. Enter on the first step they overlap (true shape
 //    overlap, not bounding boxes), stay on each later step, leave on the first step they
-//    no longer do. A collider that is disabled or removed sends no leave; enabled again
-//    while overlapping, it gets a new enter.
+//    no longer do (stay only while either collider reports stays). A collider that is
+//    disabled or removed sends no leave; enabled again while overlapping, it gets a new enter.
 //  - collision enter: two solid colliders, at least one on a non-kinematic body, layers
 //    interacting, on the first step they touch.
 //  - two colliders on one body never pair.
@@ -70,6 +70,10 @@ class PhysicsWorld {
     void SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 scale);
     Pose ColliderPose(ColliderId id) const;
     Vec3 Scale(ColliderId id) const;
+    // Whether its trigger pairs report stay events (on by default); a pair reports them while
+    // either collider does. Enter and leave are unaffected.
+    void SetReportsStay(ColliderId id, bool reports);
+    bool ReportsStay(ColliderId id) const;
     void SetUserValue(ColliderId id, uint64_t value);
     uint64_t UserValue(ColliderId id) const;
     BodyId BodyOf(ColliderId id) const;

@@ -73,6 +73,7 @@ struct ColliderRec {
     bool enabled = true;
     bool inWorld = false;  // `object` is added to the Bullet world
     bool trigger = false;
+    bool reportsStay = true;
     bool plainOffset = true;  // localOffset is the identity
     bool zeroCenter = true;
     int layer = 0;
