@@ -226,6 +226,10 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     ENG_ASSERT(slot.index < physics::kMaxBodySlots, "too many bodies");
     b.id = BodyId{slot};
     b.creation = w.nextBodyCreation++;
+    if (!w.spareColliderLists.empty()) {
+        b.colliders = std::move(w.spareColliderLists.back());
+        w.spareColliderLists.pop_back();
+    }
     b.mass = desc.mass > 0 ? desc.mass : 1.0f;
     b.kinematic = desc.isKinematic;
     b.useGravity = desc.useGravity;
@@ -258,6 +262,8 @@ void PhysicsWorld::RemoveBody(BodyId id) {
         w.PlaceOwn(*c);
     }
     if (wasSimulated) w.UpdateSimulated(b, false);
+    b.colliders.clear();
+    w.spareColliderLists.push_back(std::move(b.colliders));
     w.bodies.Remove(id.slot);
 }
 

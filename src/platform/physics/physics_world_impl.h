@@ -217,6 +217,9 @@ struct PhysicsWorld::Impl final : physics::PairJudge {
 
     std::unique_ptr<physics::SimulationWorld> world;  // last: goes first
 
+    // Pooled objects add and remove their bodies as they come and go: the lists of removed
+    // bodies are kept for the next ones, so that costs no allocation once warm.
+    std::vector<std::vector<ColliderRec*>> spareColliderLists;
     std::vector<BodyId> simulated;       // non-kinematic bodies by creation
     std::vector<BodyId> pendingRebuild;  // in the order they were taken out
     physics::ContactTracker tracker;
