@@ -5,7 +5,7 @@
 namespace eng {
 
 void Application::Describe(TypeBuilder<Application>& t) {
-    t.Method("Quit", &Application::Quit);
+    t.Method("Quit", &Application::Quit).Doc("ends the game");
 }
 
 void Application::Quit() {

@@ -6,10 +6,15 @@ namespace eng {
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView, Inside(0, 180))
+        .Doc("vertical field of view, in degrees")
         .Field("nearClipPlane", &Camera::nearClipPlane, Above(0))
+        .Doc("nearest distance drawn, in units")
         .Field("farClipPlane", &Camera::farClipPlane, Above(0))
+        .Doc("farthest distance drawn, in units")
         .Field("dutch", &Camera::dutch)
-        .Field("backgroundColor", &Camera::backgroundColor);
+        .Doc("roll of the view, in degrees (set by virtual cameras)")
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Doc("colour behind everything [r, g, b, a]");
 }
 
 CameraPose Camera::pose() const {

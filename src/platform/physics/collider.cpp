@@ -24,35 +24,51 @@ void Collider::OnDestroy() {
 }
 
 void Collider::Describe(TypeBuilder<Collider>& t) {
-    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    t.Field("isTrigger", &Collider::isTrigger)
+        .Doc("true: reports overlaps and stops nothing")
+        .Field("center", &Collider::center)
+        .Doc("middle of the shape in the object's frame, in units");
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-    t.Base<Collider>().Field("size", &BoxCollider::size, AtLeast(0));
+    t.Base<Collider>().Field("size", &BoxCollider::size, AtLeast(0)).Doc("edge lengths of the box, in units");
 }
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-    t.Base<Collider>().Field("radius", &SphereCollider::radius, AtLeast(0));
+    t.Base<Collider>().Field("radius", &SphereCollider::radius, AtLeast(0)).Doc("radius, in units");
 }
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.Base<Collider>()
         .Field("radius", &CapsuleCollider::radius, AtLeast(0))
+        .Doc("radius, in units")
         .Field("height", &CapsuleCollider::height, AtLeast(0))
-        .Field("direction", &CapsuleCollider::direction, Between(0, 2));
+        .Doc("whole height with the caps, in units")
+        .Field("direction", &CapsuleCollider::direction, Between(0, 2))
+        .Doc("axis of the capsule: 0 x, 1 y, 2 z");
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
     t.Field("mass", &Rigidbody::mass, Above(0))
+        .Doc("mass of the body, in kilograms")
         .Field("isKinematic", &Rigidbody::isKinematic)
+        .Doc("true: moved by code only, not by forces")
         .Field("useGravity", &Rigidbody::useGravity)
+        .Doc("true: gravity pulls the body down")
         .Field("freezeRotationX", &Rigidbody::freezeRotationX)
+        .Doc("true: collisions do not turn the body about x")
         .Field("freezeRotationY", &Rigidbody::freezeRotationY)
+        .Doc("true: collisions do not turn the body about y")
         .Field("freezeRotationZ", &Rigidbody::freezeRotationZ)
+        .Doc("true: collisions do not turn the body about z")
         .Field("freezePositionX", &Rigidbody::freezePositionX)
+        .Doc("true: the body does not move along x")
         .Field("freezePositionY", &Rigidbody::freezePositionY)
+        .Doc("true: the body does not move along y")
         .Field("freezePositionZ", &Rigidbody::freezePositionZ)
-        .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);
+        .Doc("true: the body does not move along z")
+        .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+        .Doc("speed and direction of the body, in units per second");
 }
 
 namespace {

@@ -28,31 +28,53 @@ const char* KindName(AnimatorParameterKind kind) {
 
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& t) {
     t.Field("name", &AnimatorState::name)
+        .Doc("state name that Play and the exit states use")
         .Field("clipLength", &AnimatorState::clipLength, AtLeast(0))
+        .Doc("length of the clip, in seconds")
         .Field("loop", &AnimatorState::loop)
+        .Doc("true: the clip repeats; false: it ends")
         .Field("exitState", &AnimatorState::exitState)
-        .Field("speed", &AnimatorState::speed);
+        .Doc("state a non-looping clip goes to when it ends; empty: holds its last frame")
+        .Field("speed", &AnimatorState::speed)
+        .Doc("playback speed of this state (1 is normal)");
 }
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
     using Name = const std::string&;
     t.Field("states", &Animator::states)
+        .Doc("the states the animator can play")
         .Field("defaultState", &Animator::defaultState)
+        .Doc("state played first; empty or unknown: the first state")
         .Field("transitionDuration", &Animator::transitionDuration, AtLeast(0))
+        .Doc("cross-fade between states, in seconds")
         .Field("speed", &Animator::speed)
+        .Doc("playback speed of every state (1 is normal)")
         .Field("keepStateOnDisable", &Animator::keepStateOnDisable)
+        .Doc("true: disabling keeps the state and parameters; false: back to the default")
         .Property("currentState", &Animator::CurrentStateName)
+        .Doc("name of the state playing")
         .Property("nextState", &Animator::NextStateName)
+        .Doc("name of the state being faded to; empty when not in a transition")
         .Property("isInTransition", &Animator::IsInTransition)
+        .Doc("true while fading from one state to the next")
         .Property("transitionWeight", &Animator::TransitionWeight)
+        .Doc("share of the next state in the cross-fade, 0 to 1")
         .Property("normalizedTime", &Animator::NormalizedTime)
+        .Doc("time in the current state in clip lengths (1.5 is halfway through the second loop)")
         .Property("clipCount", &Animator::ClipCountOnLayer0)
+        .Doc("clips playing now: 2 during a cross-fade, else 1")
         .Method("SetTrigger", static_cast<void (Animator::*)(Name)>(&Animator::SetTrigger))
+        .Doc("sets a trigger parameter by name")
         .Method("ResetTrigger", static_cast<void (Animator::*)(Name)>(&Animator::ResetTrigger))
+        .Doc("clears a trigger parameter by name")
         .Method("SetFloat", static_cast<void (Animator::*)(Name, float)>(&Animator::SetFloat))
+        .Doc("sets a float parameter by name")
         .Method("SetBool", static_cast<void (Animator::*)(Name, bool)>(&Animator::SetBool))
+        .Doc("sets a bool parameter by name")
         .Method("SetInteger", static_cast<void (Animator::*)(Name, int)>(&Animator::SetInteger))
-        .Method("Play", &Animator::Play);
+        .Doc("sets an integer parameter by name")
+        .Method("Play", &Animator::Play)
+        .Doc("jumps to the start of the named state, without a fade");
 }
 
 int Animator::ParameterId(std::string_view name) {

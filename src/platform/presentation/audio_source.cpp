@@ -9,12 +9,19 @@ namespace eng {
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip)
+        .Doc("the sound played")
         .Field("volume", &AudioSource::volume, Between(0, 1))
+        .Doc("loudness, 0 to 1")
         .Field("loop", &AudioSource::loop)
+        .Doc("true: plays until stopped")
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Doc("starts playing when the object is created")
         .Property("isPlaying", &AudioSource::isPlaying)
+        .Doc("true while the clip sounds")
         .Method("Play", &AudioSource::Play)
-        .Method("Stop", &AudioSource::Stop);
+        .Doc("plays the clip from the start")
+        .Method("Stop", &AudioSource::Stop)
+        .Doc("stops the clip");
 }
 
 double AudioSource::Now() const {

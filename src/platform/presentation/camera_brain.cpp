@@ -10,7 +10,10 @@
 namespace eng {
 
 void CameraBlend::Describe(TypeBuilder<CameraBlend>& t) {
-    t.Field("style", &CameraBlend::style).Field("time", &CameraBlend::time, AtLeast(0));
+    t.Field("style", &CameraBlend::style)
+        .Doc("easing of the blend (EaseInOut by default, Cut for none)")
+        .Field("time", &CameraBlend::time, AtLeast(0))
+        .Doc("blend length, in seconds");
 }
 
 float CameraBlend::Weight(float elapsed) const {

@@ -6,7 +6,9 @@ namespace eng {
 
 void CameraBrainSettings::Describe(TypeBuilder<CameraBrainSettings>& t) {
     t.Field("defaultBlend", &CameraBrainSettings::defaultBlend)
-        .Field("ignoreTimeScale", &CameraBrainSettings::ignoreTimeScale);
+        .Doc("how the main camera blends from one live virtual camera to the next")
+        .Field("ignoreTimeScale", &CameraBrainSettings::ignoreTimeScale)
+        .Doc("true: blends run in real time, also while the game is paused");
 }
 
 void CameraBrainSettings::OnEnable() {

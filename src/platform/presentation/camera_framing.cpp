@@ -9,12 +9,19 @@ namespace eng {
 
 void CameraFraming::Describe(TypeBuilder<CameraFraming>& t) {
     t.Field("areaMin", &CameraFraming::areaMin)
+        .Doc("one corner of the ground area kept on screen, in world units")
         .Field("areaMax", &CameraFraming::areaMax)
+        .Doc("the opposite corner of the area, in world units")
         .Field("margin", &CameraFraming::margin)
+        .Doc("share of the screen's width and height kept clear at every edge")
         .Field("marginBottom", &CameraFraming::marginBottom)
+        .Doc("share of the screen's height kept clear at the bottom (for a row of buttons)")
         .Field("focus", &CameraFraming::focus)
+        .Doc("where the view line crosses the area: 0 its near side, 1 its far side")
         .Field("acrossOnly", &CameraFraming::acrossOnly)
-        .Method("Frame", &CameraFraming::Frame);
+        .Doc("only the area's width must fit; its far part may pass the top of the screen")
+        .Method("Frame", &CameraFraming::Frame)
+        .Doc("places the camera again for the current screen");
 }
 
 void CameraFraming::OnCreate() {

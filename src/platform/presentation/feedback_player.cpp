@@ -10,24 +10,40 @@ namespace eng {
 
 void Feedback::Describe(TypeBuilder<Feedback>& t) {
     t.Field("kind", &Feedback::kind)
+        .Doc("what this step does: CameraShake, Particle, Sound or ScalePunch")
         .Field("delay", &Feedback::delay, AtLeast(0))
+        .Doc("seconds after the player starts before this step fires")
         .Field("duration", &Feedback::duration, AtLeast(0))
+        .Doc("length of a shake or punch, in seconds")
         .Field("amplitude", &Feedback::amplitude)
+        .Doc("size of a camera shake, in units")
         .Field("frequency", &Feedback::frequency, AtLeast(0))
+        .Doc("camera shake: new values per second")
         .Field("particle", &Feedback::particle)
+        .Doc("effect played by a Particle step")
         .Field("sound", &Feedback::sound)
+        .Doc("clip played by a Sound step")
         .Field("volume", &Feedback::volume, Between(0, 1))
+        .Doc("loudness of a Sound step, 0 to 1")
         .Field("target", &Feedback::target)
-        .Field("punch", &Feedback::punch);
+        .Doc("object a punch scales; empty: the player's own object")
+        .Field("punch", &Feedback::punch)
+        .Doc("peak scale change of a punch per axis (0.2 is 20% larger)");
 }
 
 void FeedbackPlayer::Describe(TypeBuilder<FeedbackPlayer>& t) {
     t.Field("feedbacks", &FeedbackPlayer::feedbacks)
+        .Doc("the steps played, each after its own delay")
         .Field("useUnscaledTime", &FeedbackPlayer::useUnscaledTime)
+        .Doc("true: steps run in real time, also while the game is paused")
         .Field("playOnEnable", &FeedbackPlayer::playOnEnable)
+        .Doc("plays the steps each time the object is enabled")
         .Property("isPlaying", &FeedbackPlayer::isPlaying)
+        .Doc("true while a step is still waiting or running")
         .Method("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks)
-        .Method("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
+        .Doc("plays every step from the start")
+        .Method("StopFeedbacks", &FeedbackPlayer::StopFeedbacks)
+        .Doc("stops the steps where they are");
 }
 
 void FeedbackPlayer::PlayFeedbacks() {

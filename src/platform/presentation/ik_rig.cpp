@@ -6,9 +6,13 @@ namespace eng {
 
 void IKRig::Describe(TypeBuilder<IKRig>& t) {
     t.Field("weight", &IKRig::weight, Between(0, 1))
+        .Doc("how far the hands reach for the target, 0 to 1")
         .Field("target", &IKRig::target)
+        .Doc("object the hands reach for")
         .Property("enabled", &IKRig::isEnabled, &IKRig::SetRigEnabled)
-        .Method("SetRigEnabled", &IKRig::SetRigEnabled);
+        .Doc("true while the rig bends the hands to the target")
+        .Method("SetRigEnabled", &IKRig::SetRigEnabled)
+        .Doc("turns the rig on or off");
 }
 
 float IKRig::EffectiveWeight() const {

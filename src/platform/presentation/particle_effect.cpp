@@ -7,19 +7,30 @@ namespace eng {
 
 void ParticleCollisionEvent::Describe(TypeBuilder<ParticleCollisionEvent>& t) {
     t.Field("other", &ParticleCollisionEvent::other)
+        .Doc("the object a particle hit")
         .Field("intersection", &ParticleCollisionEvent::intersection)
+        .Doc("where the particle hit, in world units")
         .Field("normal", &ParticleCollisionEvent::normal)
-        .Field("velocity", &ParticleCollisionEvent::velocity);
+        .Doc("surface direction at the hit")
+        .Field("velocity", &ParticleCollisionEvent::velocity)
+        .Doc("particle velocity at the hit, in units per second");
 }
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
     t.Field("effectName", &ParticleEffect::effectName)
+        .Doc("name the viewer shows; empty: the object's name")
         .Field("duration", &ParticleEffect::duration, AtLeast(0))
+        .Doc("length of one play, in seconds")
         .Field("looping", &ParticleEffect::looping)
+        .Doc("true: plays until stopped")
         .Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Doc("starts playing when the object is created")
         .Property("isPlaying", &ParticleEffect::isPlaying)
+        .Doc("true while the effect runs")
         .Method("Play", &ParticleEffect::Play)
-        .Method("Stop", &ParticleEffect::Stop);
+        .Doc("starts the effect from the beginning")
+        .Method("Stop", &ParticleEffect::Stop)
+        .Doc("stops the effect");
 }
 
 double ParticleEffect::Now() const {

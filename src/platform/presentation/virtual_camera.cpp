@@ -19,9 +19,13 @@ T* LivePart(const Entity& e) {
 
 void LensSettings::Describe(TypeBuilder<LensSettings>& t) {
     t.Field("fieldOfView", &LensSettings::fieldOfView, Inside(0, 180))
+        .Doc("vertical field of view, in degrees")
         .Field("nearClipPlane", &LensSettings::nearClipPlane, Above(0))
+        .Doc("nearest distance drawn, in units")
         .Field("farClipPlane", &LensSettings::farClipPlane, Above(0))
-        .Field("dutch", &LensSettings::dutch);
+        .Doc("farthest distance drawn, in units")
+        .Field("dutch", &LensSettings::dutch)
+        .Doc("roll of the view, in degrees");
 }
 
 CameraState BlendCameraStates(const CameraState& a, const CameraState& b, float w) {
@@ -39,10 +43,15 @@ CameraState BlendCameraStates(const CameraState& a, const CameraState& b, float 
 
 void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
     t.Field("priority", &VirtualCamera::priority)
+        .Doc("the live camera is the enabled one with the highest priority")
         .Field("follow", &VirtualCamera::follow)
+        .Doc("object the camera's body follows")
         .Field("lookAt", &VirtualCamera::lookAt)
+        .Doc("object the camera's aim looks at")
         .Field("lens", &VirtualCamera::lens)
-        .Method("SetPriority", &VirtualCamera::SetPriority);
+        .Doc("field of view, clip planes and roll the camera asks for")
+        .Method("SetPriority", &VirtualCamera::SetPriority)
+        .Doc("changes the priority (a higher one takes over the screen)");
 }
 
 CameraState VirtualCamera::State() const {

@@ -8,7 +8,9 @@ namespace eng {
 
 void VirtualCameraBody::Describe(TypeBuilder<VirtualCameraBody>& t) {
     t.Field("followOffset", &VirtualCameraBody::followOffset)
-        .Field("bindingMode", &VirtualCameraBody::bindingMode);
+        .Doc("offset from the follow target to the camera, in units")
+        .Field("bindingMode", &VirtualCameraBody::bindingMode)
+        .Doc("TargetFrame: the offset turns with the target; World: along the world axes");
 }
 
 Vec3 VirtualCameraBody::Place(const Transform& target) const {
@@ -17,7 +19,8 @@ Vec3 VirtualCameraBody::Place(const Transform& target) const {
 }
 
 void VirtualCameraAim::Describe(TypeBuilder<VirtualCameraAim>& t) {
-    t.Field("trackedObjectOffset", &VirtualCameraAim::trackedObjectOffset);
+    t.Field("trackedObjectOffset", &VirtualCameraAim::trackedObjectOffset)
+        .Doc("point looked at, relative to the look-at target in its own frame, in units");
 }
 
 Quat VirtualCameraAim::Aim(Vec3 cameraPosition, const Transform& target, Quat fallback) const {
@@ -28,16 +31,23 @@ Quat VirtualCameraAim::Aim(Vec3 cameraPosition, const Transform& target, Quat fa
 }
 
 void CameraOffsetExtension::Describe(TypeBuilder<CameraOffsetExtension>& t) {
-    t.Field("offset", &CameraOffsetExtension::offset);
+    t.Field("offset", &CameraOffsetExtension::offset)
+        .Doc("extra move along the camera's own axes (x right, y up, z forward), in units");
 }
 
 void VirtualCameraNoise::Describe(TypeBuilder<VirtualCameraNoise>& t) {
     t.Field("amplitudeGain", &VirtualCameraNoise::amplitudeGain)
+        .Doc("scale of the shake; 0 is no shake")
         .Field("frequencyGain", &VirtualCameraNoise::frequencyGain)
+        .Doc("speeds the shake up (above 1) or slows it down")
         .Field("positionAmplitude", &VirtualCameraNoise::positionAmplitude)
+        .Doc("largest shake offset along the camera's axes, in units")
         .Field("rotationAmplitude", &VirtualCameraNoise::rotationAmplitude)
+        .Doc("largest shake of pitch, yaw and roll, in degrees")
         .Field("frequency", &VirtualCameraNoise::frequency, AtLeast(0))
-        .Field("seed", &VirtualCameraNoise::seed);
+        .Doc("new shake values per second at frequency gain 1")
+        .Field("seed", &VirtualCameraNoise::seed)
+        .Doc("same seed, same shake on every run");
 }
 
 Vec3 VirtualCameraNoise::PositionOffset() const {

@@ -11,10 +11,15 @@ namespace eng {
 
 void GuiStyle::Describe(TypeBuilder<GuiStyle>& t) {
     t.Field("background", &GuiStyle::background)
+        .Doc("fill colour of the box")
         .Field("border", &GuiStyle::border)
+        .Doc("colour of the box's edge")
         .Field("borderWidth", &GuiStyle::borderWidth, AtLeast(0))
+        .Doc("width of the edge, in pixels")
         .Field("textColor", &GuiStyle::textColor)
-        .Field("fontSize", &GuiStyle::fontSize, AtLeast(0));
+        .Doc("colour of the text")
+        .Field("fontSize", &GuiStyle::fontSize, AtLeast(0))
+        .Doc("text height, in pixels");
 }
 
 namespace Gui {

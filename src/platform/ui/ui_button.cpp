@@ -7,10 +7,15 @@ namespace eng {
 void Button::Describe(TypeBuilder<Button>& t) {
     t.Base<UiWidget>()
         .Field("interactable", &Button::interactable)
+        .Doc("false: clicks do nothing")
         .Field("color", &Button::color)
+        .Doc("colour of the button face [r, g, b, a]")
         .Field("onClick", &Button::onClick)
+        .Doc("calls made on a click")
         .Method("Click", &Button::Click)
-        .Method("SetInteractable", &Button::SetInteractable);
+        .Doc("clicks the button as the pointer would")
+        .Method("SetInteractable", &Button::SetInteractable)
+        .Doc("turns clicking on or off");
 }
 
 bool Button::IsInteractable() const {

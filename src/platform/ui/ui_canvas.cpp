@@ -9,7 +9,9 @@ namespace eng {
 
 void UiCanvas::Describe(TypeBuilder<UiCanvas>& t) {
     t.Field("referenceResolution", &UiCanvas::referenceResolution, Above(0))
-        .Field("matchHeight", &UiCanvas::matchHeight, Between(0, 1));
+        .Doc("width and height in reference pixels the layout is written for")
+        .Field("matchHeight", &UiCanvas::matchHeight, Between(0, 1))
+        .Doc("0: reference width fills the screen width; 1: reference height fills its height");
 }
 
 float UiCanvas::ScaleFactor(Vec2 screen) const {

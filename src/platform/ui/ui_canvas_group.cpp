@@ -6,8 +6,11 @@ namespace eng {
 
 void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
     t.Field("alpha", &CanvasGroup::alpha, Between(0, 1))
+        .Doc("opacity of everything below, 0 to 1; nested groups multiply")
         .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+        .Doc("false makes every button below unclickable")
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Doc("false lets the pointer through the whole subtree");
 }
 
 namespace {

@@ -3,7 +3,7 @@
 namespace eng {
 
 void Image::Describe(TypeBuilder<Image>& t) {
-    t.Base<UiWidget>().Field("color", &Image::color);
+    t.Base<UiWidget>().Field("color", &Image::color).Doc("fill colour [r, g, b, a]");
 }
 
 void Image::AppendDraw(const UiWidgetState& state, std::vector<UiDrawItem>& out) const {

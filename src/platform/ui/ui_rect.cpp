@@ -7,7 +7,10 @@
 namespace eng {
 
 void UiRect::Describe(TypeBuilder<UiRect>& t) {
-    t.Field("position", &UiRect::position).Field("size", &UiRect::size, AtLeast(0));
+    t.Field("position", &UiRect::position)
+        .Doc("centre [x, y] relative to the parent's centre, in reference pixels (y up)")
+        .Field("size", &UiRect::size, AtLeast(0))
+        .Doc("width and height, in reference pixels");
 }
 
 Rect UiRect::ScreenRect() const {

@@ -8,14 +8,23 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
     // Stored raw as the scene gives them (in any order); the value is clamped on creation.
     t.Base<UiWidget>()
         .Field("minValue", &Slider::minValue_)
+        .Doc("value at the left end of the bar")
         .Field("maxValue", &Slider::maxValue_)
+        .Doc("value at the right end of the bar")
         .Field("value", &Slider::value_)
+        .Doc("value shown, kept between the minimum and the maximum")
         .Field("backgroundColor", &Slider::backgroundColor)
+        .Doc("colour of the track [r, g, b, a]")
         .Field("fillColor", &Slider::fillColor)
+        .Doc("colour of the filled part")
         .Property("normalizedValue", &Slider::normalizedValue)
+        .Doc("share of the bar filled, 0 to 1")
         .Method("SetValue", &Slider::SetValue)
+        .Doc("sets the value, clamped to the range")
         .Method("SetMinValue", &Slider::SetMinValue)
-        .Method("SetMaxValue", &Slider::SetMaxValue);
+        .Doc("sets the minimum and re-clamps the value")
+        .Method("SetMaxValue", &Slider::SetMaxValue)
+        .Doc("sets the maximum and re-clamps the value");
 }
 
 float Slider::Clamped(float v) const {

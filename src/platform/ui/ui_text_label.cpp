@@ -5,9 +5,13 @@ namespace eng {
 void TextLabel::Describe(TypeBuilder<TextLabel>& t) {
     t.Base<UiWidget>()
         .Field("text", &TextLabel::text)
+        .Doc("the string shown")
         .Field("color", &TextLabel::color)
+        .Doc("text colour [r, g, b, a]")
         .Field("fontSize", &TextLabel::fontSize, AtLeast(0))
-        .Method("SetText", &TextLabel::SetText);
+        .Doc("text height in reference pixels (scaled with the canvas)")
+        .Method("SetText", &TextLabel::SetText)
+        .Doc("replaces the string shown");
 }
 
 void TextLabel::AppendDraw(const UiWidgetState& state, std::vector<UiDrawItem>& out) const {

@@ -5,7 +5,7 @@
 namespace eng {
 
 void UiWidget::Describe(TypeBuilder<UiWidget>& t) {
-    t.Field("raycastTarget", &UiWidget::raycastTarget);
+    t.Field("raycastTarget", &UiWidget::raycastTarget).Doc("true: the widget catches the pointer");
 }
 
 Rect UiWidget::ScreenRect() const {
