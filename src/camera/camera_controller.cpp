@@ -3,10 +3,14 @@
 #include "platform/core/entity.h"
 
 void CameraController::Describe(eng::TypeBuilder<CameraController>& t) {
-    t.Field("followX", &CameraController::followX);
-    t.Field("followZ", &CameraController::followZ);
-    t.Property("startX", &CameraController::StartX);
-    t.Property("startZ", &CameraController::StartZ);
+    t.Field("followX", &CameraController::followX)
+        .Doc("kept for the scene; the camera holders do the following");
+    t.Field("followZ", &CameraController::followZ)
+        .Doc("kept for the scene; the camera holders do the following");
+    t.Property("startX", &CameraController::StartX)
+        .Doc("x of the camera object at its first frame, in units");
+    t.Property("startZ", &CameraController::StartZ)
+        .Doc("z of the camera object at its first frame, in units");
 }
 
 void CameraController::OnFirstFrame() {

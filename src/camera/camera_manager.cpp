@@ -32,34 +32,55 @@ void OutAndBack(eng::World& world, eng::Ref<Part> part, V Part::*value, V target
 }  // namespace
 
 void CameraManager::Describe(eng::TypeBuilder<CameraManager>& t) {
-    t.Field("vcam", &CameraManager::vcam);
-    t.Field("vcam_EndGame", &CameraManager::vcam_EndGame);
-    t.Field("magnitude", &CameraManager::magnitude);
-    t.Field("duration", &CameraManager::duration, eng::AtLeast(0));
-    t.Field("BodyEndValue", &CameraManager::BodyEndValue);
-    t.Field("xOffsetVault", &CameraManager::xOffsetVault);
-    t.Field("yOffsetVault", &CameraManager::yOffsetVault);
-    t.Field("zOffsetVault", &CameraManager::zOffsetVault);
-    t.Field("dutchVault", &CameraManager::dutchVault);
-    t.Field("offsetDurationVault", &CameraManager::offsetDurationVault, eng::AtLeast(0));
-    t.Field("xOffsetBigJump", &CameraManager::xOffsetBigJump);
-    t.Field("yOffsetBigJump", &CameraManager::yOffsetBigJump);
-    t.Field("zOffsetBigJump", &CameraManager::zOffsetBigJump);
-    t.Field("offsetDurationBigJump", &CameraManager::offsetDurationBigJump, eng::AtLeast(0));
-    t.Field("xOffsetSlide", &CameraManager::xOffsetSlide);
-    t.Field("yOffsetSlide", &CameraManager::yOffsetSlide);
-    t.Field("zOffsetSlide", &CameraManager::zOffsetSlide);
-    t.Field("offsetDurationSlide", &CameraManager::offsetDurationSlide, eng::AtLeast(0));
-    t.Field("xOffsetGap", &CameraManager::xOffsetGap);
-    t.Field("yOffsetGap", &CameraManager::yOffsetGap);
-    t.Field("zOffsetGap", &CameraManager::zOffsetGap);
-    t.Field("offsetDurationGap", &CameraManager::offsetDurationGap, eng::AtLeast(0));
-    t.Method("StartCameraShake", &CameraManager::StartCameraShake);
-    t.Method("TurnOnVcamEndGame", &CameraManager::TurnOnVcamEndGame);
-    t.Method("ValutCameraEffect", &CameraManager::ValutCameraEffect);
-    t.Method("BigJumpCameraEffect", &CameraManager::BigJumpCameraEffect);
-    t.Method("SlideCameraEffect", &CameraManager::SlideCameraEffect);
-    t.Method("GapCameraEffect", &CameraManager::GapCameraEffect);
+    t.Field("vcam", &CameraManager::vcam).Doc("the squad's virtual camera");
+    t.Field("vcam_EndGame", &CameraManager::vcam_EndGame)
+        .Doc("camera that takes over at the end of the level");
+    t.Field("magnitude", &CameraManager::magnitude).Doc("kept for the scene; the effects do not read it");
+    t.Field("duration", &CameraManager::duration, eng::AtLeast(0))
+        .Doc("kept for the scene; the effects do not read it");
+    t.Field("BodyEndValue", &CameraManager::BodyEndValue)
+        .Doc("kept for the scene; the effects do not read it");
+    t.Field("xOffsetVault", &CameraManager::xOffsetVault)
+        .Doc("camera offset along its x reached during a vault, in units");
+    t.Field("yOffsetVault", &CameraManager::yOffsetVault)
+        .Doc("camera offset along its y reached during a vault, in units");
+    t.Field("zOffsetVault", &CameraManager::zOffsetVault)
+        .Doc("camera offset along its z reached during a vault, in units");
+    t.Field("dutchVault", &CameraManager::dutchVault).Doc("camera roll reached during a vault, in degrees");
+    t.Field("offsetDurationVault", &CameraManager::offsetDurationVault, eng::AtLeast(0))
+        .Doc("seconds of each half (out and back) of the vault effect");
+    t.Field("xOffsetBigJump", &CameraManager::xOffsetBigJump)
+        .Doc("camera offset along its x reached during a big jump, in units");
+    t.Field("yOffsetBigJump", &CameraManager::yOffsetBigJump)
+        .Doc("camera offset along its y reached during a big jump, in units");
+    t.Field("zOffsetBigJump", &CameraManager::zOffsetBigJump)
+        .Doc("camera offset along its z reached during a big jump, in units");
+    t.Field("offsetDurationBigJump", &CameraManager::offsetDurationBigJump, eng::AtLeast(0))
+        .Doc("seconds of each half (out and back) of the big jump effect");
+    t.Field("xOffsetSlide", &CameraManager::xOffsetSlide)
+        .Doc("camera offset along its x reached during a slide, in units");
+    t.Field("yOffsetSlide", &CameraManager::yOffsetSlide)
+        .Doc("camera offset along its y reached during a slide, in units");
+    t.Field("zOffsetSlide", &CameraManager::zOffsetSlide)
+        .Doc("camera offset along its z reached during a slide, in units");
+    t.Field("offsetDurationSlide", &CameraManager::offsetDurationSlide, eng::AtLeast(0))
+        .Doc("seconds of each half (out and back) of the slide effect");
+    t.Field("xOffsetGap", &CameraManager::xOffsetGap)
+        .Doc("aim point offset along x reached over a gap, in units");
+    t.Field("yOffsetGap", &CameraManager::yOffsetGap)
+        .Doc("aim point offset along y reached over a gap, in units");
+    t.Field("zOffsetGap", &CameraManager::zOffsetGap)
+        .Doc("aim point offset along z reached over a gap, in units");
+    t.Field("offsetDurationGap", &CameraManager::offsetDurationGap, eng::AtLeast(0))
+        .Doc("seconds of each half (out and back) of the gap effect");
+    t.Method("StartCameraShake", &CameraManager::StartCameraShake)
+        .Doc("shakes the squad's camera up to full over the given seconds and back over as long");
+    t.Method("TurnOnVcamEndGame", &CameraManager::TurnOnVcamEndGame)
+        .Doc("raises the end camera's priority so the view blends to it");
+    t.Method("ValutCameraEffect", &CameraManager::ValutCameraEffect).Doc("plays the vault roll and offset");
+    t.Method("BigJumpCameraEffect", &CameraManager::BigJumpCameraEffect).Doc("plays the big jump offset");
+    t.Method("SlideCameraEffect", &CameraManager::SlideCameraEffect).Doc("plays the slide offset");
+    t.Method("GapCameraEffect", &CameraManager::GapCameraEffect).Doc("plays the gap aim offset");
 }
 
 void CameraManager::OnCreate() {

@@ -1,8 +1,9 @@
 #include "camera/camera_shake.h"
 
 void CameraShake::Describe(eng::TypeBuilder<CameraShake>& t) {
-    t.Field("CamerShakeAnimator", &CameraShake::CamerShakeAnimator);
-    t.Method("ShakeCamera", &CameraShake::ShakeCamera);
+    t.Field("CamerShakeAnimator", &CameraShake::CamerShakeAnimator)
+        .Doc("animator whose \"CameraShakeTrigger\" shakes the camera");
+    t.Method("ShakeCamera", &CameraShake::ShakeCamera).Doc("fires the shake trigger");
 }
 
 void CameraShake::ShakeCamera() {

@@ -3,16 +3,17 @@
 #include "platform/base/log.h"
 
 void AnimationManager::Describe(eng::TypeBuilder<AnimationManager>& t) {
-    t.Method("TriggerRunningSlide", &AnimationManager::TriggerRunningSlide);
-    t.Method("TriggerBigJump", &AnimationManager::TriggerBigJump);
-    t.Method("TriggerVault", &AnimationManager::TriggerVault);
-    t.Method("TriggerDie", &AnimationManager::TriggerDie);
-    t.Method("TriggerJog", &AnimationManager::TriggerJog);
-    t.Method("TriggerFall", &AnimationManager::TriggerFall);
-    t.Method("TriggerIdle", &AnimationManager::TriggerIdle);
-    t.Method("TriggerYield", &AnimationManager::TriggerYield);
-    t.Method("TriggerHeroicJump", &AnimationManager::TriggerHeroicJump);
-    t.Property("GetAnimationClipLength", &AnimationManager::GetAnimationClipLength);
+    t.Method("TriggerRunningSlide", &AnimationManager::TriggerRunningSlide).Doc("plays the running slide");
+    t.Method("TriggerBigJump", &AnimationManager::TriggerBigJump).Doc("plays the big jump");
+    t.Method("TriggerVault", &AnimationManager::TriggerVault).Doc("plays the vault");
+    t.Method("TriggerDie", &AnimationManager::TriggerDie).Doc("plays the death");
+    t.Method("TriggerJog", &AnimationManager::TriggerJog).Doc("plays the jog jump");
+    t.Method("TriggerFall", &AnimationManager::TriggerFall).Doc("plays the fall");
+    t.Method("TriggerIdle", &AnimationManager::TriggerIdle).Doc("plays the idle pose");
+    t.Method("TriggerYield", &AnimationManager::TriggerYield).Doc("plays the cover pose at the finish");
+    t.Method("TriggerHeroicJump", &AnimationManager::TriggerHeroicJump).Doc("plays the heroic jump");
+    t.Property("GetAnimationClipLength", &AnimationManager::GetAnimationClipLength)
+        .Doc("clips playing now: 2 during a cross-fade, else 1 (a count, not seconds)");
 }
 
 void AnimationManager::OnCreate() {

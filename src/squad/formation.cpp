@@ -50,13 +50,19 @@ void Formation::Describe(eng::TypeBuilder<Formation>& t) {
         .Property("CurrentCount", &Formation::CurrentCount, &Formation::SetCurrentCount)
         .Doc("members the points are built for; setting it rebuilds them")
         .Property("CurrentFormation", &Formation::CurrentFormation, &Formation::SetCurrentFormation)
+        .Doc("Circle while running, Squad (rows) at the finish; setting it rebuilds the points")
         .Property("pointCount", &Formation::pointCount)
+        .Doc("formation points built")
         .Method("SpawnLeader", &Formation::SpawnLeader)
+        .Doc("makes the leader at the given position and Euler angles and registers it first")
         .Method("SpawnFollower", &Formation::SpawnFollower)
+        .Doc("takes one follower from the pool at the given position and Euler angles")
         .Method("UnspawnFollower", &Formation::UnspawnFollower)
+        .Doc("kills the given number of followers from the back; the leader stays")
         .Method("RegroupPlayers", &Formation::RegroupPlayers)
         .Doc("gives every member the point with its own index")
-        .Method("Square", &Formation::Square);
+        .Method("Square", &Formation::Square)
+        .Doc("lines the squad up in rows at the finish");
 }
 
 void Formation::OnCreate() {

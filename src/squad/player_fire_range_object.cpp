@@ -13,7 +13,8 @@ constexpr const char* kEnemyTag = "Enemy";
 }  // namespace
 
 void PlayerFireRangeObject::Describe(eng::TypeBuilder<PlayerFireRangeObject>& t) {
-    t.Property("inSightCount", &PlayerFireRangeObject::inSightCount);
+    t.Property("inSightCount", &PlayerFireRangeObject::inSightCount)
+        .Doc("live enemies inside the member's fire range");
 }
 
 void PlayerFireRangeObject::OnCreate() {

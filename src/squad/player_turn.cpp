@@ -6,7 +6,10 @@
 #include "track/angle_rotate.h"
 
 void PlayerTurn::Describe(eng::TypeBuilder<PlayerTurn>& t) {
-    t.Field("_rotation", &PlayerTurn::_rotation).Field("Duration", &PlayerTurn::Duration, eng::AtLeast(0));
+    t.Field("_rotation", &PlayerTurn::_rotation)
+        .Doc("local Euler angles the formation points turn to, in degrees")
+        .Field("Duration", &PlayerTurn::Duration, eng::AtLeast(0))
+        .Doc("seconds the points take to turn");
 }
 
 void PlayerTurn::OnTriggerEnter(eng::Collider& other) {

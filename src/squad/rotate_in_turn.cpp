@@ -14,8 +14,11 @@ constexpr float kWaypointMarkRadius = 0.16f;
 
 void RotateInTurn::Describe(eng::TypeBuilder<RotateInTurn>& t) {
     t.Field("waypoint", &RotateInTurn::waypoint)
+        .Doc("child point the turned object follows round the corner")
         .Property("isFingIdle", &RotateInTurn::IsFingIdle)
-        .Property("countTime", &RotateInTurn::CountTime);
+        .Doc("true while no corner is being turned")
+        .Property("countTime", &RotateInTurn::CountTime)
+        .Doc("seconds into the current corner");
 }
 
 void RotateInTurn::OnFirstFrame() {

@@ -10,18 +10,31 @@ Slide::Slide() : gameData(GameData::instance.Get()) {}
 
 void Slide::Describe(eng::TypeBuilder<Slide>& t) {
     t.Field("moveSpeed", &Slide::moveSpeed)
+        .Doc("run speed of the rig, in units per second")
         .Field("moveDirection", &Slide::moveDirection)
+        .Doc("Forward, or Backward for a rig laid out facing the camera")
         .Field("AxisLimit", &Slide::AxisLimit)
+        .Doc("least (x) and greatest (y) sideways offset from the centre line, in units")
         .Field("touchRate", &Slide::touchRate)
+        .Doc("sideways offset gained by a drag across the whole screen width, in units")
         .Field("camHolder", &Slide::camHolder)
+        .Doc("camera holder kept on the centre line, facing the run")
         .Field("pivotSecond", &Slide::pivotSecond)
+        .Doc("second holder kept on the centre line, facing the run")
         .Field("followZ", &Slide::followZ)
+        .Doc("true: the straight runs along x with z pinned; false: along z with x pinned")
         .Field("offsetZ", &Slide::offsetZ)
+        .Doc("world z the centre line is pinned to when running along x")
         .Field("offsetX", &Slide::offsetX)
+        .Doc("world x the centre line is pinned to when running along z")
         .Property("MustStop", &Slide::MustStop, &Slide::SetMustStop)
+        .Doc("true: the rig stands still and steering does nothing")
         .Property("diff", &Slide::Diff)
+        .Doc("sideways offset from the centre line, in units")
         .Property("isInInterSection", &Slide::IsInInterSection)
-        .Property("hasBeenSet", &Slide::HasBeenSet);
+        .Doc("true while the rig is turning a corner")
+        .Property("hasBeenSet", &Slide::HasBeenSet)
+        .Doc("true once the player has steered");
 }
 
 void Slide::OnCreate() {

@@ -12,9 +12,13 @@
 
 void Turn::Describe(eng::TypeBuilder<Turn>& t) {
     t.Field("afterAxis", &Turn::afterAxis)
+        .Doc("axis the straight after the corner runs along: X or Z")
         .Field("jahat", &Turn::jahat)
+        .Doc("way the corner turns: Left or Right")
         .Field("turner", &Turn::turner)
-        .Field("rotateDuration", &Turn::rotateDuration, eng::AtLeast(0));
+        .Doc("pivot that sweeps the turned objects round the corner")
+        .Field("rotateDuration", &Turn::rotateDuration, eng::AtLeast(0))
+        .Doc("seconds the corner takes");
 }
 
 void Turn::OnTriggerEnter(eng::Collider& other) {

@@ -5,11 +5,17 @@
 
 void AngleRotate::Describe(eng::TypeBuilder<AngleRotate>& t) {
     t.Field("rotateAngle", &AngleRotate::rotateAngle)
+        .Doc("local Euler angles turned to, in degrees")
         .Field("duration", &AngleRotate::duration, eng::AtLeast(0))
+        .Doc("seconds the turn takes")
         .Field("currentTime", &AngleRotate::currentTime)
+        .Doc("seconds into the turn")
         .Field("originalRot", &AngleRotate::originalRot)
+        .Doc("local Euler angles when the turn started, in degrees")
         .Field("doReturn", &AngleRotate::doReturn)
-        .Method("StartRotating", static_cast<void (AngleRotate::*)()>(&AngleRotate::StartRotating));
+        .Doc("true while no turn is in progress")
+        .Method("StartRotating", static_cast<void (AngleRotate::*)()>(&AngleRotate::StartRotating))
+        .Doc("turns from the present angles to the target angles");
 }
 
 void AngleRotate::StartRotating() {

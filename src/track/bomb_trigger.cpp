@@ -11,9 +11,13 @@ constexpr float kShakeSeconds = 0.3f;
 
 void BombTrigger::Describe(eng::TypeBuilder<BombTrigger>& t) {
     t.Field("explosions", &BombTrigger::explosions)
+        .Doc("blasts, in the order they go off")
         .Field("delayBetweenExplosions", &BombTrigger::delayBetweenExplosions, eng::AtLeast(0))
+        .Doc("seconds between one blast and the next (and before the first)")
         .Field("isExploded", &BombTrigger::isExploded)
-        .Method("Exploding", &BombTrigger::Exploding);
+        .Doc("true once the blasts have started")
+        .Method("Exploding", &BombTrigger::Exploding)
+        .Doc("starts the blasts, even if they have run before");
 }
 
 void BombTrigger::OnTriggerEnter(eng::Collider& other) {

@@ -5,7 +5,9 @@
 
 void Bumper::Describe(eng::TypeBuilder<Bumper>& t) {
     t.Field("bumperSpeed", &Bumper::bumperSpeed)
-        .Field("bumperDuration", &Bumper::bumperDuration, eng::AtLeast(0));
+        .Doc("run speed given to an ordinary enemy entering, in units per second")
+        .Field("bumperDuration", &Bumper::bumperDuration, eng::AtLeast(0))
+        .Doc("seconds over which the enemy's speed changes");
 }
 
 void Bumper::OnTriggerEnter(eng::Collider& other) {

@@ -8,8 +8,11 @@
 
 void EnemyTurn::Describe(eng::TypeBuilder<EnemyTurn>& t) {
     t.Field("angle", &EnemyTurn::angle)
+        .Doc("heading each enemy turns to, Euler angles in degrees")
         .Field("delay", &EnemyTurn::delay, eng::AtLeast(0))
-        .Field("d", &EnemyTurn::d);
+        .Doc("least (x) and greatest (y) seconds the turn takes, drawn per enemy")
+        .Field("d", &EnemyTurn::d)
+        .Doc("seconds of the last turn drawn");
 }
 
 void EnemyTurn::OnTriggerEnter(eng::Collider& other) {

@@ -15,12 +15,19 @@ const eng::Color kBlastColor{1, 0, 0, 0.24f};
 
 void Explosion::Describe(eng::TypeBuilder<Explosion>& t) {
     t.Field("DestructibleMask", &Explosion::DestructibleMask)
+        .Doc("layers of the enemies the blast throws")
         .Field("radius", &Explosion::radius, eng::AtLeast(0))
+        .Doc("blast radius, in units")
         .Field("power", &Explosion::power)
+        .Doc("kept for the scene")
         .Field("lift", &Explosion::lift)
+        .Doc("kept for the scene")
         .Field("explosionParticle", &Explosion::explosionParticle)
+        .Doc("effect copied the first time the blast goes off")
         .Field("exploded", &Explosion::exploded)
-        .Method("Explode", &Explosion::Explode);
+        .Doc("true once the blast has gone off")
+        .Method("Explode", &Explosion::Explode)
+        .Doc("sets the blast off now");
 }
 
 void Explosion::Explode() {

@@ -10,9 +10,13 @@ constexpr float kBrokenSeconds = 2;
 
 void GrandPiano::Describe(eng::TypeBuilder<GrandPiano>& t) {
     t.Field("shattered", &GrandPiano::shattered)
+        .Doc("broken piano shown on impact")
         .Field("rb", &GrandPiano::rb)
+        .Doc("body that falls when the piano is released")
         .Field("hasPianoBroken", &GrandPiano::hasPianoBroken)
-        .Method("FallPiano", &GrandPiano::FallPiano);
+        .Doc("true once the piano has broken")
+        .Method("FallPiano", &GrandPiano::FallPiano)
+        .Doc("lets the piano fall");
 }
 
 void GrandPiano::OnCreate() {

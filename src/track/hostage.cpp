@@ -14,8 +14,11 @@ constexpr float kHideAfterSeconds = 0.1f;
 
 void Hostage::Describe(eng::TypeBuilder<Hostage>& t) {
     t.Field("_rotation", &Hostage::_rotation)
+        .Doc("Euler angles of the follower that replaces the freed hostage, in degrees")
         .Field("bloodParticle", &Hostage::bloodParticle)
-        .Property("IsAlive", &Hostage::IsAlive);
+        .Doc("effect shown when a titan strikes the hostage")
+        .Property("IsAlive", &Hostage::IsAlive)
+        .Doc("false once a titan has struck the hostage");
 }
 
 void Hostage::OnCreate() {

@@ -5,11 +5,17 @@
 
 void Jump::Describe(eng::TypeBuilder<Jump>& t) {
     t.Field("duration", &Jump::duration, eng::AtLeast(0))
+        .Doc("seconds the jump takes")
         .Field("forwardSpeed", &Jump::forwardSpeed)
+        .Doc("forward speed during the jump, in units per second")
         .Field("OnJumpStart", &Jump::OnJumpStart)
+        .Doc("calls made when the jump starts")
         .Field("OnJumpEnd", &Jump::OnJumpEnd)
+        .Doc("calls made when the jump ends")
         .Property("IsJumping", &Jump::IsJumping)
-        .Method("StartJumping", &Jump::StartJumping);
+        .Doc("true while the jump runs")
+        .Method("StartJumping", &Jump::StartJumping)
+        .Doc("starts the jump");
 }
 
 void Jump::OnFirstFrame() {

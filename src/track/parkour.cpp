@@ -6,7 +6,7 @@
 #include "squad/player_base.h"
 
 void Parkour::Describe(eng::TypeBuilder<Parkour>& t) {
-    t.Field("parkour", &Parkour::parkour);
+    t.Field("parkour", &Parkour::parkour).Doc("move played: RunningSlide, BigJump, Vault or JogJump");
 }
 
 void Parkour::OnFirstFrame() {

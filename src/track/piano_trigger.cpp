@@ -4,7 +4,10 @@
 #include "squad/player_base.h"
 
 void PianoTrigger::Describe(eng::TypeBuilder<PianoTrigger>& t) {
-    t.Field("grandPianos", &PianoTrigger::grandPianos).Field("hasFelt", &PianoTrigger::hasFelt);
+    t.Field("grandPianos", &PianoTrigger::grandPianos)
+        .Doc("pianos dropped when the leader enters")
+        .Field("hasFelt", &PianoTrigger::hasFelt)
+        .Doc("true once the pianos have been dropped");
 }
 
 void PianoTrigger::OnTriggerEnter(eng::Collider& other) {

@@ -4,9 +4,13 @@
 
 void Rotate::Describe(eng::TypeBuilder<Rotate>& t) {
     t.Field("space", &Rotate::space)
+        .Doc("Self: spins about the object's own axes; World: about the world's")
         .Field("perSecond", &Rotate::perSecond)
+        .Doc("spin per second about each axis, in degrees")
         .Property("Space", &Rotate::Space, &Rotate::SetSpace)
-        .Property("PerSecond", &Rotate::PerSecond, &Rotate::SetPerSecond);
+        .Doc("Self or World axes, as the field")
+        .Property("PerSecond", &Rotate::PerSecond, &Rotate::SetPerSecond)
+        .Doc("spin per second about each axis, in degrees, as the field");
 }
 
 void Rotate::OnFrame() {

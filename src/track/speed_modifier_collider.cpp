@@ -5,7 +5,9 @@
 
 void SpeedModifierCollider::Describe(eng::TypeBuilder<SpeedModifierCollider>& t) {
     t.Field("otherSpeed", &SpeedModifierCollider::otherSpeed)
-        .Field("otherDuration", &SpeedModifierCollider::otherDuration, eng::AtLeast(0));
+        .Doc("run speed given to an ordinary enemy entering, in units per second")
+        .Field("otherDuration", &SpeedModifierCollider::otherDuration, eng::AtLeast(0))
+        .Doc("seconds over which the enemy's speed changes");
 }
 
 void SpeedModifierCollider::OnTriggerEnter(eng::Collider& other) {

@@ -5,7 +5,9 @@
 
 void TargetModifierCollider::Describe(eng::TypeBuilder<TargetModifierCollider>& t) {
     t.Field("otherSpeed", &TargetModifierCollider::otherSpeed)
-        .Field("otherDuration", &TargetModifierCollider::otherDuration, eng::AtLeast(0));
+        .Doc("run speed given to an enemy entering, in units per second")
+        .Field("otherDuration", &TargetModifierCollider::otherDuration, eng::AtLeast(0))
+        .Doc("seconds over which the enemy's speed changes");
 }
 
 void TargetModifierCollider::OnTriggerEnter(eng::Collider& other) {

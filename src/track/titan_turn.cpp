@@ -7,8 +7,11 @@
 
 void TitanTurn::Describe(eng::TypeBuilder<TitanTurn>& t) {
     t.Field("angle", &TitanTurn::angle)
+        .Doc("heading each titan turns to, Euler angles in degrees")
         .Field("delay", &TitanTurn::delay, eng::AtLeast(0))
-        .Field("d", &TitanTurn::d);
+        .Doc("least (x) and greatest (y) seconds the turn takes, drawn per titan")
+        .Field("d", &TitanTurn::d)
+        .Doc("seconds of the last turn drawn");
 }
 
 void TitanTurn::OnTriggerEnter(eng::Collider& other) {

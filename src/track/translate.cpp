@@ -7,9 +7,13 @@
 
 void Translate::Describe(eng::TypeBuilder<Translate>& t) {
     t.Field("PointA", &Translate::PointA)
+        .Doc("one end of the slide")
         .Field("PointB", &Translate::PointB)
+        .Doc("other end of the slide, also where it rests when switched off")
         .Field("speed", &Translate::speed)
-        .Field("turnOff", &Translate::turnOff);
+        .Doc("seconds per leg; larger is slower")
+        .Field("turnOff", &Translate::turnOff)
+        .Doc("true: stops sliding and rests at PointB");
 }
 
 void Translate::OnFrame() {

@@ -10,7 +10,10 @@
 #include "squad/player_base.h"
 
 void UpgradeGate::Describe(eng::TypeBuilder<UpgradeGate>& t) {
-    t.Field("gateFactor", &UpgradeGate::gateFactor).Field("gateActionTypes", &UpgradeGate::gateActionTypes);
+    t.Field("gateFactor", &UpgradeGate::gateFactor)
+        .Doc("members added or removed, or the multiplier or divisor")
+        .Field("gateActionTypes", &UpgradeGate::gateActionTypes)
+        .Doc("what the gate does to the squad: Sum, Multiple, Divide or Subtract");
 }
 
 long long UpgradeGate::SpawnCount(GateActionTypes kind, int n, int factor) {

@@ -12,11 +12,12 @@
 
 void Bazooka_Bullet::Describe(eng::TypeBuilder<Bazooka_Bullet>& t) {
     t.Base<Bullet_Base>();
-    t.Field("explosion", &Bazooka_Bullet::explosion);
-    t.Field("_layer", &Bazooka_Bullet::_layer);
-    t.Field("explosionFeedback", &Bazooka_Bullet::explosionFeedback);
-    t.Property("canMove", &Bazooka_Bullet::CanMove);
-    t.Method("Deactive", &Bazooka_Bullet::Deactive);
+    t.Field("explosion", &Bazooka_Bullet::explosion).Doc("blast effect");
+    t.Field("_layer", &Bazooka_Bullet::_layer).Doc("layers searched for enemies in the blast");
+    t.Field("explosionFeedback", &Bazooka_Bullet::explosionFeedback)
+        .Doc("kept for the scene; the shell does not play it");
+    t.Property("canMove", &Bazooka_Bullet::CanMove).Doc("false once the shell has hit");
+    t.Method("Deactive", &Bazooka_Bullet::Deactive).Doc("hides the blast, then the shell");
 }
 
 void Bazooka_Bullet::OnFirstFrame() {

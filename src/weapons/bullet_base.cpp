@@ -5,11 +5,13 @@
 #include "platform/physics/collider.h"
 
 void Bullet_Base::Describe(eng::TypeBuilder<Bullet_Base>& t) {
-    t.Field("speed", &Bullet_Base::speed);
-    t.Field("MaxlifeTime", &Bullet_Base::MaxlifeTime, eng::AtLeast(0));
-    t.Field("damageAmount", &Bullet_Base::damageAmount);
-    t.Property("lifeTime", &Bullet_Base::LifeTime);
-    t.Property("isActive", &Bullet_Base::IsActive);
+    t.Field("speed", &Bullet_Base::speed)
+        .Doc("flight speed along the bullet's forward direction, in units per second");
+    t.Field("MaxlifeTime", &Bullet_Base::MaxlifeTime, eng::AtLeast(0))
+        .Doc("seconds a shot flies before it vanishes");
+    t.Field("damageAmount", &Bullet_Base::damageAmount).Doc("damage dealt to the enemy hit");
+    t.Property("lifeTime", &Bullet_Base::LifeTime).Doc("seconds left for this shot");
+    t.Property("isActive", &Bullet_Base::IsActive).Doc("true from the shot until its time runs out");
 }
 
 void Bullet_Base::OnFirstFrame() {

@@ -1,7 +1,7 @@
 #include "weapons/bullet_particle.h"
 
 void BulletParticle::Describe(eng::TypeBuilder<BulletParticle>& t) {
-    t.Field("particleSystem", &BulletParticle::particleSystem);
+    t.Field("particleSystem", &BulletParticle::particleSystem).Doc("effect replayed on each particle hit");
 }
 
 void BulletParticle::OnParticleCollision(eng::Entity& other) {

@@ -5,15 +5,17 @@
 #include "platform/core/world.h"
 
 void Gun_Base::Describe(eng::TypeBuilder<Gun_Base>& t) {
-    t.Field("muzzle", &Gun_Base::muzzle);
-    t.Field("bulletTag", &Gun_Base::bulletTag);
-    t.Field("gunType", &Gun_Base::gunType);
-    t.Field("minFireRate", &Gun_Base::minFireRate);
-    t.Field("maxFireRate", &Gun_Base::maxFireRate);
-    t.Field("shootSound", &Gun_Base::shootSound);
-    t.Property("fireRateBoost", &Gun_Base::FireRateBoost);
-    t.Method("ActiveFireRateBoost", &Gun_Base::ActiveFireRateBoost);
-    t.Method("DeactivateFireRateBoost", &Gun_Base::DeactivateFireRateBoost);
+    t.Field("muzzle", &Gun_Base::muzzle).Doc("where bullets appear");
+    t.Field("bulletTag", &Gun_Base::bulletTag).Doc("pool tag of the bullets fired");
+    t.Field("gunType", &Gun_Base::gunType).Doc("kind of gun: Pistol, Rifle, Uzi, Bazooka or Min (mines)");
+    t.Field("minFireRate", &Gun_Base::minFireRate).Doc("shortest time between shots, in seconds");
+    t.Field("maxFireRate", &Gun_Base::maxFireRate).Doc("longest time between shots, in seconds");
+    t.Field("shootSound", &Gun_Base::shootSound).Doc("sound of each shot");
+    t.Property("fireRateBoost", &Gun_Base::FireRateBoost).Doc("true while a fire-rate boost runs");
+    t.Method("ActiveFireRateBoost", &Gun_Base::ActiveFireRateBoost)
+        .Doc("for the given seconds, divides the times between shots by the given factor");
+    t.Method("DeactivateFireRateBoost", &Gun_Base::DeactivateFireRateBoost)
+        .Doc("ends a boost at once and restores the times between shots");
 }
 
 void Gun_Base::OnCreate() {

@@ -6,8 +6,8 @@
 #include "squad/player_base.h"
 
 void GunData::Describe(eng::TypeBuilder<GunData>& t) {
-    t.Field("gun", &GunData::gun);
-    t.Field("ammo", &GunData::ammo);
+    t.Field("gun", &GunData::gun).Doc("gun kind the pickup hands the squad");
+    t.Field("ammo", &GunData::ammo).Doc("kept for the scene; the pickup does not use it");
 }
 
 void GunData::OnTriggerEnter(eng::Collider& other) {

@@ -6,8 +6,9 @@
 #include "squad/player_base.h"
 
 void GunUpgrade::Describe(eng::TypeBuilder<GunUpgrade>& t) {
-    t.Field("bulletPrecentage", &GunUpgrade::bulletPrecentage);
-    t.Field("bulletString", &GunUpgrade::bulletString);
+    t.Field("bulletPrecentage", &GunUpgrade::bulletPrecentage)
+        .Doc("factor on the times between shots; below 1 fires faster");
+    t.Field("bulletString", &GunUpgrade::bulletString).Doc("pool tag of the bullets fired after the pickup");
 }
 
 void GunUpgrade::OnTriggerEnter(eng::Collider& other) {

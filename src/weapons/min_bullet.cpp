@@ -10,13 +10,16 @@
 
 void Min_Bullet::Describe(eng::TypeBuilder<Min_Bullet>& t) {
     t.Base<Bullet_Base>();
-    t.Field("DestructibleMask", &Min_Bullet::DestructibleMask);
-    t.Field("radius", &Min_Bullet::radius, eng::AtLeast(0));
-    t.Field("explosionParticle", &Min_Bullet::explosionParticle);
-    t.Field("duration", &Min_Bullet::duration, eng::AtLeast(0));
-    t.Property("stopMoving", &Min_Bullet::StopMoving);
-    t.Property("exploded", &Min_Bullet::Exploded);
-    t.Method("Explode", &Min_Bullet::Explode);
+    t.Field("DestructibleMask", &Min_Bullet::DestructibleMask)
+        .Doc("layers of the enemies a mine's blast throws");
+    t.Field("radius", &Min_Bullet::radius, eng::AtLeast(0)).Doc("blast radius, in units");
+    t.Field("explosionParticle", &Min_Bullet::explosionParticle)
+        .Doc("blast effect shown when the mine goes off");
+    t.Field("duration", &Min_Bullet::duration, eng::AtLeast(0))
+        .Doc("seconds of the throw before the mine lies still");
+    t.Property("stopMoving", &Min_Bullet::StopMoving).Doc("true once the mine has landed");
+    t.Property("exploded", &Min_Bullet::Exploded).Doc("true once the mine has gone off");
+    t.Method("Explode", &Min_Bullet::Explode).Doc("sets the mine off now");
 }
 
 void Min_Bullet::OnFirstFrame() {

@@ -9,7 +9,7 @@
 
 void Min_Gun::Describe(eng::TypeBuilder<Min_Gun>& t) {
     t.Base<Gun_Base>();
-    t.Field("ammo", &Min_Gun::ammo);
+    t.Field("ammo", &Min_Gun::ammo).Doc("mines left to throw; at 0 the squad gets its previous gun back");
 }
 
 void Min_Gun::Shoot(eng::Transform& /*lookAt*/) {

@@ -29,12 +29,12 @@ TEST(TypesCommand, ShowsDefaultsDescriptionsShapesAndArgumentTypes) {
         "  field pools: a list of objects {tag: a string, prefab: an object reference {\"ref\": id}, size: "
         "an "
         "integer} = []\n",
-        "  field moveDirection: one of Forward, Backward = \"Forward\"\n",
-        "  field AxisLimit: a 2-vector [x, y] = [0, 0]\n",
-        "  operation UnspawnFollower(an integer)\n",
-        "  operation SpawnFollower(a vector [x, y, z], a vector [x, y, z])\n",
+        "  field moveDirection: one of Forward, Backward = \"Forward\"  -- ",
+        "  field AxisLimit: a 2-vector [x, y] = [0, 0]  -- ",
+        "  operation UnspawnFollower(an integer)  -- ",
+        "  operation SpawnFollower(a vector [x, y, z], a vector [x, y, z])  -- ",
         "  operation RegroupPlayers()  -- gives every member the point with its own index\n",
-        "  property (read-only) pointCount: an integer\n",
+        "  property (read-only) pointCount: an integer  -- ",
     };
     for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }

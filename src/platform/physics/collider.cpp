@@ -50,7 +50,7 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
     t.Field("mass", &Rigidbody::mass, Above(0))
-        .Doc("mass of the body, in kilograms")
+        .Doc("mass of the body; a heavier one is pushed less")
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Doc("true: moved by code only, not by forces")
         .Field("useGravity", &Rigidbody::useGravity)
