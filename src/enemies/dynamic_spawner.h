@@ -10,7 +10,7 @@ class Dynamic_Spawner : public Spawner_Base {
 
     static void Describe(eng::TypeBuilder<Dynamic_Spawner>& t) {
         t.Base<Spawner_Base>();
-        t.Field("limitRangeForSpawn", &Dynamic_Spawner::limitRangeForSpawn);
-        t.Field("otherLimitSpawn", &Dynamic_Spawner::otherLimitSpawn);
+        t.Field("limitRangeForSpawn", &Dynamic_Spawner::limitRangeForSpawn).Doc("kept for the scene");
+        t.Field("otherLimitSpawn", &Dynamic_Spawner::otherLimitSpawn).Doc("kept for the scene");
     }
 };

@@ -20,25 +20,32 @@
 #include "ui/ui_manager.h"
 
 void Enemy_Base::Describe(eng::TypeBuilder<Enemy_Base>& t) {
-    t.Field("enemyTypeWeight", &Enemy_Base::enemyTypeWeight);
-    t.Field("enemySpeed", &Enemy_Base::enemySpeed);
-    t.Field("chaseSpeed", &Enemy_Base::chaseSpeed);
-    t.Field("maxHealth", &Enemy_Base::maxHealth);
-    t.Field("dieColor", &Enemy_Base::dieColor);
-    t.Field("bloodParticle", &Enemy_Base::bloodParticle);
-    t.Field("explodeTime", &Enemy_Base::explodeTime, eng::AtLeast(0));
-    t.Field("explodeSpeed", &Enemy_Base::explodeSpeed);
-    t.Field("skinnedMesh", &Enemy_Base::skinnedMesh);
-    t.Property("currentHealth", &Enemy_Base::CurrentHealth);
-    t.Property("isAlive", &Enemy_Base::IsAlive);
-    t.Property("canChase", &Enemy_Base::CanChase);
-    t.Property("currentLevelFactor", &Enemy_Base::CurrentLevelFactor);
-    t.Property("spawned", &Enemy_Base::Spawned);
-    t.Property("isTitan", &Enemy_Base::IsTitan);
-    t.Method("TakeDamage", &Enemy_Base::TakeDamage);
-    t.Method("Die", &Enemy_Base::Die);
-    t.Method("DoExplosionAim", &Enemy_Base::DoExplosionAim);
-    t.Method("LerpSpeed", &Enemy_Base::LerpSpeed);
+    t.Field("enemyTypeWeight", &Enemy_Base::enemyTypeWeight).Doc("multiplier of the enemy's full health");
+    t.Field("enemySpeed", &Enemy_Base::enemySpeed).Doc("run speed, in units per second");
+    t.Field("chaseSpeed", &Enemy_Base::chaseSpeed).Doc("kept for the scene; chasing uses the run speed");
+    t.Field("maxHealth", &Enemy_Base::maxHealth)
+        .Doc("base health, before the type weight and the level factor");
+    t.Field("dieColor", &Enemy_Base::dieColor).Doc("skin colour of the dead enemy");
+    t.Field("bloodParticle", &Enemy_Base::bloodParticle).Doc("effect played on the enemy's death");
+    t.Field("explodeTime", &Enemy_Base::explodeTime, eng::AtLeast(0)).Doc("seconds a blast's throw lasts");
+    t.Field("explodeSpeed", &Enemy_Base::explodeSpeed)
+        .Doc("sideways speed of a blast's throw, in units per second");
+    t.Field("skinnedMesh", &Enemy_Base::skinnedMesh).Doc("skin recoloured on death");
+    t.Property("currentHealth", &Enemy_Base::CurrentHealth).Doc("health left; 0 is dead");
+    t.Property("isAlive", &Enemy_Base::IsAlive).Doc("true from spawn until death");
+    t.Property("canChase", &Enemy_Base::CanChase)
+        .Doc("true: runs towards the squad instead of along its facing");
+    t.Property("currentLevelFactor", &Enemy_Base::CurrentLevelFactor)
+        .Doc("health multiplier of the current level");
+    t.Property("spawned", &Enemy_Base::Spawned).Doc("true for an enemy produced by a spawner");
+    t.Property("isTitan", &Enemy_Base::IsTitan).Doc("true for a titan");
+    t.Method("TakeDamage", &Enemy_Base::TakeDamage)
+        .Doc("takes the given amount off the health; at 0 the enemy dies");
+    t.Method("Die", &Enemy_Base::Die).Doc("kills the enemy at once");
+    t.Method("DoExplosionAim", &Enemy_Base::DoExplosionAim)
+        .Doc("throws the enemy away from a blast at the given point");
+    t.Method("LerpSpeed", &Enemy_Base::LerpSpeed)
+        .Doc("eases the run speed to the given value over the given seconds");
 }
 
 void Enemy_Base::OnCreate() {

@@ -6,8 +6,10 @@
 #include "platform/physics/collider.h"
 
 void EnemySight::Describe(eng::TypeBuilder<EnemySight>& t) {
-    t.Field("inSightEnemies", &EnemySight::inSightEnemies);
-    t.Field("hordeInitialized", &EnemySight::hordeInitialized);
+    t.Field("inSightEnemies", &EnemySight::inSightEnemies)
+        .Doc("enemies inside the sight volume, in order of entry");
+    t.Field("hordeInitialized", &EnemySight::hordeInitialized)
+        .Doc("true once an enemy has come into sight, until the volume empties");
 }
 
 void EnemySight::OnCreate() {

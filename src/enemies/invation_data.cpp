@@ -4,7 +4,7 @@
 #include "platform/physics/collider.h"
 
 void InvationData::Describe(eng::TypeBuilder<InvationData>& t) {
-    t.Field("spawners", &InvationData::spawners);
+    t.Field("spawners", &InvationData::spawners).Doc("spawners started together when the player enters");
 }
 
 void InvationData::OnFirstFrame() {

@@ -11,6 +11,7 @@ class SkinnedMeshRenderer : public eng::Component {
     std::vector<eng::Color> materials{eng::Color{}};
 
     static void Describe(eng::TypeBuilder<SkinnedMeshRenderer>& t) {
-        t.Field("materials", &SkinnedMeshRenderer::materials);
+        t.Field("materials", &SkinnedMeshRenderer::materials)
+            .Doc("colour of each material of the skin, in material order");
     }
 };

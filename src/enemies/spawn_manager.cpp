@@ -7,16 +7,23 @@
 eng::Ref<SpawnManager> SpawnManager::instance;
 
 void SpawnManager::Describe(eng::TypeBuilder<SpawnManager>& t) {
-    t.Field("dynamicSpawners", &SpawnManager::dynamicSpawners);
-    t.Field("staticSpawners", &SpawnManager::staticSpawners);
-    t.Field("distanceFromPlayer", &SpawnManager::distanceFromPlayer);
-    t.Field("stopSpawnTime", &SpawnManager::stopSpawnTime);
-    t.Property("currentSpawnPointIndex", &SpawnManager::CurrentSpawnPointIndex);
-    t.Property("canMove", &SpawnManager::CanMove);
-    t.Method("DisableMovement", &SpawnManager::DisableMovement);
-    t.Method("GoToNextSpwaner", &SpawnManager::GoToNextSpwaner);
-    t.Method("ActivateSpawnPoint", &SpawnManager::ActivateSpawnPoint);
-    t.Method("DeactivateSpawnPoint", &SpawnManager::DeactivateSpawnPoint);
+    t.Field("dynamicSpawners", &SpawnManager::dynamicSpawners)
+        .Doc("spawn points in track order: the first straight, then one per corner");
+    t.Field("staticSpawners", &SpawnManager::staticSpawners).Doc("spawn points fixed in the level");
+    t.Field("distanceFromPlayer", &SpawnManager::distanceFromPlayer)
+        .Doc("distance kept between the squad and the current point, in units");
+    t.Field("stopSpawnTime", &SpawnManager::stopSpawnTime)
+        .Doc("seconds a new point stays suspended, and a stopped one keeps spawning");
+    t.Property("currentSpawnPointIndex", &SpawnManager::CurrentSpawnPointIndex)
+        .Doc("index of the current spawn point");
+    t.Property("canMove", &SpawnManager::CanMove).Doc("true while the current point follows the squad");
+    t.Method("DisableMovement", &SpawnManager::DisableMovement)
+        .Doc("stops the current point; its spawners stop after stopSpawnTime");
+    t.Method("GoToNextSpwaner", &SpawnManager::GoToNextSpwaner).Doc("makes the next point current");
+    t.Method("ActivateSpawnPoint", &SpawnManager::ActivateSpawnPoint)
+        .Doc("makes the point with the given index current, following the squad");
+    t.Method("DeactivateSpawnPoint", &SpawnManager::DeactivateSpawnPoint)
+        .Doc("suspends the point with the given index and stops it after stopSpawnTime");
 }
 
 void SpawnManager::OnCreate() {

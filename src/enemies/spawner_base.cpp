@@ -13,24 +13,35 @@
 #include "platform/core/world.h"
 
 void Spawner_Base::Describe(eng::TypeBuilder<Spawner_Base>& t) {
-    t.Field("otherPrefabs", &Spawner_Base::otherPrefabs);
-    t.Field("firstWaveSpawn", &Spawner_Base::firstWaveSpawn);
-    t.Field("enemyPerFriend", &Spawner_Base::enemyPerFriend);
-    t.Field("maxSpawnDelay", &Spawner_Base::maxSpawnDelay, eng::AtLeast(0));
-    t.Field("minSpawnDelay", &Spawner_Base::minSpawnDelay, eng::AtLeast(0));
-    t.Field("spawnDelay", &Spawner_Base::spawnDelay, eng::AtLeast(0));
-    t.Field("spawnPosOffset", &Spawner_Base::spawnPosOffset);
-    t.Field("axisRandom", &Spawner_Base::axisRandom);
-    t.Field("canSpawning", &Spawner_Base::canSpawning);
-    t.Field("hasLimit", &Spawner_Base::hasLimit);
-    t.Field("spawnLimit", &Spawner_Base::spawnLimit, eng::AtLeast(0));
-    t.Field("suspended", &Spawner_Base::suspended);
-    t.Property("spawnIndex", &Spawner_Base::SpawnIndex);
-    t.Property("currentDelay", &Spawner_Base::CurrentDelay);
-    t.Property("mainSpawnDelay", &Spawner_Base::MainSpawnDelay);
-    t.Method("Spawning", &Spawner_Base::Spawning);
-    t.Method("StartSpawning", &Spawner_Base::StartSpawning);
-    t.Method("InitObject", &Spawner_Base::InitObject);
+    t.Field("otherPrefabs", &Spawner_Base::otherPrefabs)
+        .Doc("pool tags of the enemies; one is drawn per spawn");
+    t.Field("firstWaveSpawn", &Spawner_Base::firstWaveSpawn)
+        .Doc("kept for the scene; the spawner does not read it");
+    t.Field("enemyPerFriend", &Spawner_Base::enemyPerFriend)
+        .Doc("spawned enemies in sight wanted per squad member");
+    t.Field("maxSpawnDelay", &Spawner_Base::maxSpawnDelay, eng::AtLeast(0))
+        .Doc("longest seconds between spawns");
+    t.Field("minSpawnDelay", &Spawner_Base::minSpawnDelay, eng::AtLeast(0))
+        .Doc("shortest seconds between spawns");
+    t.Field("spawnDelay", &Spawner_Base::spawnDelay, eng::AtLeast(0))
+        .Doc("base range of seconds between spawns (least, greatest)");
+    t.Field("spawnPosOffset", &Spawner_Base::spawnPosOffset)
+        .Doc("range of the sideways scatter of a spawn, in units");
+    t.Field("axisRandom", &Spawner_Base::axisRandom).Doc("world axis of the sideways scatter: x or z");
+    t.Field("canSpawning", &Spawner_Base::canSpawning).Doc("true while the spawner spawns");
+    t.Field("hasLimit", &Spawner_Base::hasLimit).Doc("true: the spawner stops after spawnLimit enemies");
+    t.Field("spawnLimit", &Spawner_Base::spawnLimit, eng::AtLeast(0))
+        .Doc("most enemies the spawner makes when it has a limit");
+    t.Field("suspended", &Spawner_Base::suspended)
+        .Doc("true: delays come from the base range whatever the fight");
+    t.Property("spawnIndex", &Spawner_Base::SpawnIndex).Doc("enemies spawned so far");
+    t.Property("currentDelay", &Spawner_Base::CurrentDelay).Doc("seconds left until the next spawn");
+    t.Property("mainSpawnDelay", &Spawner_Base::MainSpawnDelay)
+        .Doc("base range of seconds between spawns, as the scene set it");
+    t.Method("Spawning", &Spawner_Base::Spawning).Doc("draws the next delay and spawns one enemy");
+    t.Method("StartSpawning", &Spawner_Base::StartSpawning)
+        .Doc("switches spawning on and spawns one enemy at once");
+    t.Method("InitObject", &Spawner_Base::InitObject).Doc("spawns one enemy from a random pool");
 }
 
 void Spawner_Base::OnFirstFrame() {

@@ -4,7 +4,7 @@
 #include "squad/player_base.h"
 
 void StaticSpawnPoint::Describe(eng::TypeBuilder<StaticSpawnPoint>& t) {
-    t.Field("spawners", &StaticSpawnPoint::spawners);
+    t.Field("spawners", &StaticSpawnPoint::spawners).Doc("spawners switched on when a squad member enters");
 }
 
 void StaticSpawnPoint::OnCreate() {

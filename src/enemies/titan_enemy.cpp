@@ -9,11 +9,13 @@
 
 void Titan_Enemy::Describe(eng::TypeBuilder<Titan_Enemy>& t) {
     t.Base<Enemy_Base>();
-    t.Field("originalColor", &Titan_Enemy::originalColor);
-    t.Field("damageColor", &Titan_Enemy::damageColor);
-    t.Field("switchColorLerpTime", &Titan_Enemy::switchColorLerpTime, eng::AtLeast(0));
-    t.Field("healthBarUI", &Titan_Enemy::healthBarUI);
-    t.Property("changingColor", &Titan_Enemy::ChangingColor);
+    t.Field("originalColor", &Titan_Enemy::originalColor).Doc("skin colour restored when a hit flash ends");
+    t.Field("damageColor", &Titan_Enemy::damageColor).Doc("skin colour during a hit flash");
+    t.Field("switchColorLerpTime", &Titan_Enemy::switchColorLerpTime, eng::AtLeast(0))
+        .Doc("seconds a hit flash lasts");
+    t.Field("healthBarUI", &Titan_Enemy::healthBarUI)
+        .Doc("bar above the titan showing its health left, 0 to 1");
+    t.Property("changingColor", &Titan_Enemy::ChangingColor).Doc("true while a hit flash shows");
 }
 
 void Titan_Enemy::OnCreate() {

@@ -6,10 +6,12 @@
 #include "powers/strike_support.h"
 
 void HellBlade::Describe(eng::TypeBuilder<HellBlade>& t) {
-    t.Field("speedFactor", &HellBlade::speedFactor);
-    t.Field("destroyTime", &HellBlade::destroyTime, eng::AtLeast(0));
-    t.Field("deactivateSlowMoFrames", &HellBlade::deactivateSlowMoFrames, eng::AtLeast(0));
-    t.Field("currentSlowMoFrame", &HellBlade::currentSlowMoFrame);
+    t.Field("speedFactor", &HellBlade::speedFactor).Doc("sweep speed, in units per second");
+    t.Field("destroyTime", &HellBlade::destroyTime, eng::AtLeast(0))
+        .Doc("seconds left before the blade is removed");
+    t.Field("deactivateSlowMoFrames", &HellBlade::deactivateSlowMoFrames, eng::AtLeast(0))
+        .Doc("frames of slow motion after each hit");
+    t.Field("currentSlowMoFrame", &HellBlade::currentSlowMoFrame).Doc("frames of slow motion left");
 }
 
 void HellBlade::OnCreate() {

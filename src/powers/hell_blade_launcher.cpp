@@ -5,8 +5,10 @@
 #include "powers/sweep_launch.h"
 
 void HellBladeLauncher::Describe(eng::TypeBuilder<HellBladeLauncher>& t) {
-    t.Field("hellBladePrefab", &HellBladeLauncher::hellBladePrefab);
-    t.Method("LaunchHellBlade", &HellBladeLauncher::LaunchHellBlade);
+    t.Field("hellBladePrefab", &HellBladeLauncher::hellBladePrefab)
+        .Doc("blade template copied for each launch");
+    t.Method("LaunchHellBlade", &HellBladeLauncher::LaunchHellBlade)
+        .Doc("places a blade ahead of the leader, facing back down the track");
 }
 
 HellBlade* HellBladeLauncher::LaunchHellBlade() {

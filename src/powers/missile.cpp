@@ -11,10 +11,10 @@
 #include "powers/strike_support.h"
 
 void Missile::Describe(eng::TypeBuilder<Missile>& t) {
-    t.Field("speedFactor", &Missile::speedFactor);
-    t.Field("groundLayer", &Missile::groundLayer);
-    t.Field("explosion", &Missile::explosion);
-    t.Field("exploded", &Missile::exploded);
+    t.Field("speedFactor", &Missile::speedFactor).Doc("flight speed, in units per second");
+    t.Field("groundLayer", &Missile::groundLayer).Doc("layers the explosion counts as ground");
+    t.Field("explosion", &Missile::explosion).Doc("explosion effect template");
+    t.Field("exploded", &Missile::exploded).Doc("true once the missile has hit something");
 }
 
 void Missile::OnCreate() {

@@ -9,8 +9,9 @@
 #include "powers/strike_support.h"
 
 void MissileLauncher::Describe(eng::TypeBuilder<MissileLauncher>& t) {
-    t.Field("missilePrefab", &MissileLauncher::missilePrefab);
-    t.Method("LaunchMissile", &MissileLauncher::LaunchMissile);
+    t.Field("missilePrefab", &MissileLauncher::missilePrefab).Doc("missile template copied for each launch");
+    t.Method("LaunchMissile", &MissileLauncher::LaunchMissile)
+        .Doc("fires a missile from above the leader at the given point");
 }
 
 Missile* MissileLauncher::LaunchMissile(eng::Vec3 targetPos) {

@@ -7,14 +7,16 @@
 #include "powers/strike_support.h"
 
 void Timber::Describe(eng::TypeBuilder<Timber>& t) {
-    t.Field("mesh", &Timber::mesh);
-    t.Field("speedFactor", &Timber::speedFactor);
-    t.Field("destroyTime", &Timber::destroyTime, eng::AtLeast(0));
-    t.Field("deactivateSlowMoFrames", &Timber::deactivateSlowMoFrames, eng::AtLeast(0));
-    t.Field("currentSlowMoFrame", &Timber::currentSlowMoFrame);
-    t.Field("killAmount", &Timber::killAmount);
-    t.Field("killCount", &Timber::killCount);
-    t.Field("slowMotionStart", &Timber::slowMotionStart);
+    t.Field("mesh", &Timber::mesh).Doc("the visible log");
+    t.Field("speedFactor", &Timber::speedFactor).Doc("sweep speed, in units per second");
+    t.Field("destroyTime", &Timber::destroyTime, eng::AtLeast(0))
+        .Doc("seconds left before the log is removed");
+    t.Field("deactivateSlowMoFrames", &Timber::deactivateSlowMoFrames, eng::AtLeast(0))
+        .Doc("frames of slow motion after each kill");
+    t.Field("currentSlowMoFrame", &Timber::currentSlowMoFrame).Doc("frames of slow motion left");
+    t.Field("killAmount", &Timber::killAmount).Doc("enemies the log strikes before it ends");
+    t.Field("killCount", &Timber::killCount).Doc("enemies struck so far");
+    t.Field("slowMotionStart", &Timber::slowMotionStart).Doc("true until the first kill starts slow motion");
 }
 
 void Timber::OnCreate() {

@@ -5,8 +5,9 @@
 #include "powers/timber.h"
 
 void TimberLauncher::Describe(eng::TypeBuilder<TimberLauncher>& t) {
-    t.Field("timberPrefab", &TimberLauncher::timberPrefab);
-    t.Method("LaunchTimber", &TimberLauncher::LaunchTimber);
+    t.Field("timberPrefab", &TimberLauncher::timberPrefab).Doc("log template copied for each launch");
+    t.Method("LaunchTimber", &TimberLauncher::LaunchTimber)
+        .Doc("places a log just ahead of the leader, facing back down the track");
 }
 
 Timber* TimberLauncher::LaunchTimber() {

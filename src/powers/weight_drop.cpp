@@ -7,10 +7,12 @@
 #include "platform/presentation/feedback_player.h"
 
 void WeightDrop::Describe(eng::TypeBuilder<WeightDrop>& t) {
-    t.Field("time", &WeightDrop::time, eng::AtLeast(0));
-    t.Field("collided", &WeightDrop::collided);
-    t.Field("canKill", &WeightDrop::canKill);
-    t.Field("cracks", &WeightDrop::cracks);
+    t.Field("time", &WeightDrop::time, eng::AtLeast(0))
+        .Doc("seconds left of the kill window after the first enemy hit");
+    t.Field("collided", &WeightDrop::collided).Doc("true once the weight has hit an enemy");
+    t.Field("canKill", &WeightDrop::canKill)
+        .Doc("true while contacts still crush enemies and crack the floor");
+    t.Field("cracks", &WeightDrop::cracks).Doc("crack decals, one more shown per floor contact");
 }
 
 void WeightDrop::OnCreate() {

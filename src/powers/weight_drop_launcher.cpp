@@ -5,8 +5,8 @@
 #include "powers/weight_drop.h"
 
 void WeightDropLauncher::Describe(eng::TypeBuilder<WeightDropLauncher>& t) {
-    t.Field("weightPrefab", &WeightDropLauncher::weightPrefab);
-    t.Method("LaunchWeight", &WeightDropLauncher::LaunchWeight);
+    t.Field("weightPrefab", &WeightDropLauncher::weightPrefab).Doc("weight template copied for each launch");
+    t.Method("LaunchWeight", &WeightDropLauncher::LaunchWeight).Doc("drops a weight over the given point");
 }
 
 WeightDrop* WeightDropLauncher::LaunchWeight(eng::Vec3 targetPos) {
