@@ -49,6 +49,7 @@ void Print(const eng::TypeInfo& t, std::ostream& out) {
     for (const eng::FieldInfo* f : fields) {
         out << "  " << (f->property ? (f->readOnly ? "property (read-only) " : "property ") : "field ")
             << f->name << ": " << Shape(*f, false);
+        if (f->range) out << " (" << f->range->Text() << ")";
         if (fresh && !f->property) {
             const eng::Json value = f->write(static_cast<const void*>(fresh.get()));
             std::string text = HandWritten(value);

@@ -39,6 +39,18 @@ TEST(TypesCommand, ShowsDefaultsDescriptionsShapesAndArgumentTypes) {
     for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }
 
+TEST(TypesCommand, ShowsTheRangeAFieldAccepts) {
+    std::ostringstream out, err;
+    ASSERT_EQ(ListTypes({"Rigidbody", "CapsuleCollider", "CanvasGroup"}, out, err), 0) << err.str();
+    const char* lines[] = {
+        "  field mass: a number (above 0) = 1",
+        "  field direction: an integer (0 to 2) = ",
+        "  field alpha: a number (0 to 1) = 1",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(out.str().find(line), std::string::npos) << line << "\nin:\n" << out.str();
+}
+
 TEST(TypesCommand, EveryUnknownNameIsReported) {
     std::ostringstream out, err;
     EXPECT_EQ(ListTypes({"Nope", "EndPoint", "Bogus", "Slide"}, out, err), 2);
