@@ -9,10 +9,15 @@ namespace app {
 
 void DemoSpawner::Describe(eng::TypeBuilder<DemoSpawner>& t) {
     t.Field("prefab", &DemoSpawner::prefab)
+        .Doc("template copied")
         .Field("interval", &DemoSpawner::interval, eng::AtLeast(0))
+        .Doc("seconds of game time between copies")
         .Field("count", &DemoSpawner::count, eng::Between(0, 10000))
+        .Doc("most copies made")
         .Field("spread", &DemoSpawner::spread)
-        .Property("spawned", &DemoSpawner::spawned);
+        .Doc("half-size of the box around the spawner the copies land in, in units")
+        .Property("spawned", &DemoSpawner::spawned)
+        .Doc("copies made so far");
 }
 
 void DemoSpawner::OnFirstFrame() {
@@ -36,7 +41,10 @@ eng::Routine DemoSpawner::SpawnLoop() {
 }
 
 void DemoPulse::Describe(eng::TypeBuilder<DemoPulse>& t) {
-    t.Field("scale", &DemoPulse::scale).Field("duration", &DemoPulse::duration, eng::AtLeast(0));
+    t.Field("scale", &DemoPulse::scale)
+        .Doc("largest scale of the pulse")
+        .Field("duration", &DemoPulse::duration, eng::AtLeast(0))
+        .Doc("seconds of each grow or shrink");
 }
 
 void DemoPulse::OnEnable() {

@@ -21,10 +21,12 @@ const eng::Curve& Random(const std::vector<eng::Curve>& family) {
 }  // namespace
 
 void AnimCurves::Describe(eng::TypeBuilder<AnimCurves>& t) {
-    t.Field("jumpHeight", &AnimCurves::jumpHeight);
-    t.Field("explosionCurves", &AnimCurves::explosionCurves);
-    t.Field("jumpCurves", &AnimCurves::jumpCurves);
-    t.Field("mineCurves", &AnimCurves::mineCurves);
+    t.Field("jumpHeight", &AnimCurves::jumpHeight).Doc("height of the jumps, shared by every jump, in units");
+    t.Field("explosionCurves", &AnimCurves::explosionCurves)
+        .Doc("height profiles of the blast throws, one drawn per throw");
+    t.Field("jumpCurves", &AnimCurves::jumpCurves).Doc("height profiles of the jumps");
+    t.Field("mineCurves", &AnimCurves::mineCurves)
+        .Doc("height profiles of the mine throws, one drawn per throw");
 }
 
 void AnimCurves::OnCreate() {

@@ -6,10 +6,11 @@
 eng::Ref<GameData> GameData::instance;
 
 void GameData::Describe(eng::TypeBuilder<GameData>& t) {
-    t.Field("leader", &GameData::leader);
-    t.Field("allPlayers", &GameData::allPlayers);
-    t.Field("allEnemies", &GameData::allEnemies);
-    t.Field("gunsPrefabs", &GameData::gunsPrefabs);
+    t.Field("leader", &GameData::leader).Doc("the squad's leader");
+    t.Field("allPlayers", &GameData::allPlayers)
+        .Doc("live squad members, leader first, then followers in order of joining");
+    t.Field("allEnemies", &GameData::allEnemies).Doc("live spawned enemies");
+    t.Field("gunsPrefabs", &GameData::gunsPrefabs).Doc("one gun template per gun kind, in gun kind order");
 }
 
 void GameData::OnCreate() {

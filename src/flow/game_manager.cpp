@@ -58,46 +58,66 @@ T* FindInScene(const eng::World& world) {
 }  // namespace
 
 void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
-    t.Field("leaderPrefab", &GameManager::leaderPrefab);
-    t.Field("enemyParent", &GameManager::enemyParent);
-    t.Field("speedModifierCollider", &GameManager::speedModifierCollider);
-    t.Field("targetModifierCollider", &GameManager::targetModifierCollider);
-    t.Field("initSpawnPos", &GameManager::initSpawnPos);
-    t.Field("groundLayer", &GameManager::groundLayer);
-    t.Field("currentSuperPower", &GameManager::currentSuperPower);
-    t.Field("mainPlayer", &GameManager::mainPlayer);
-    t.Field("gameStarted", &GameManager::gameStarted);
-    t.Field("isFinalStage", &GameManager::isFinalStage);
-    t.Property("isInSuperPower", &GameManager::IsInSuperPower);
-    t.Property("tempPlayerGun", &GameManager::TempPlayerGun);
+    t.Field("leaderPrefab", &GameManager::leaderPrefab).Doc("template of the main player rig");
+    t.Field("enemyParent", &GameManager::enemyParent).Doc("object spawners put their enemies under");
+    t.Field("speedModifierCollider", &GameManager::speedModifierCollider).Doc("kept for the scene");
+    t.Field("targetModifierCollider", &GameManager::targetModifierCollider).Doc("kept for the scene");
+    t.Field("initSpawnPos", &GameManager::initSpawnPos)
+        .Doc("where the main player rig is placed at the start");
+    t.Field("groundLayer", &GameManager::groundLayer).Doc("layers the strike-aiming ray counts as ground");
+    t.Field("currentSuperPower", &GameManager::currentSuperPower).Doc("touch-aimed strike armed last");
+    t.Field("mainPlayer", &GameManager::mainPlayer).Doc("the rig made from the leader template");
+    t.Field("gameStarted", &GameManager::gameStarted).Doc("true from the start of the run to its end");
+    t.Field("isFinalStage", &GameManager::isFinalStage)
+        .Doc("true once the leader has reached the finish line");
+    t.Property("isInSuperPower", &GameManager::IsInSuperPower)
+        .Doc("true while a touch-aimed strike waits for its touch");
+    t.Property("tempPlayerGun", &GameManager::TempPlayerGun)
+        .Doc("leader's gun kind before the bazooka period, given back after it");
 
-    t.Method("InitGame", &GameManager::InitGame);
-    t.Method("startgame", &GameManager::startgame);
-    t.Method("EndGame", &GameManager::EndGame);
-    t.Method("IdleIt", &GameManager::IdleIt);
-    t.Method("SetTimescale", &GameManager::SetTimescale);
+    t.Method("InitGame", &GameManager::InitGame).Doc("places the main player rig and the leader");
+    t.Method("startgame", &GameManager::startgame).Doc("starts the run");
+    t.Method("EndGame", &GameManager::EndGame).Doc("ends the run");
+    t.Method("IdleIt", &GameManager::IdleIt).Doc("puts every squad member in its idle pose");
+    t.Method("SetTimescale", &GameManager::SetTimescale)
+        .Doc("eases the time scale to the given value over the given seconds");
 
-    t.Method("AddMin", &GameManager::AddMin);
-    t.Method("SetShield", &GameManager::SetShield);
-    t.Method("SetFireRate", &GameManager::SetFireRate);
-    t.Method("SetBulletType", &GameManager::SetBulletType);
-    t.Method("MultipleForces", &GameManager::MultipleForces);
-    t.Method("SwitchAllPlayersGun", &GameManager::SwitchAllPlayersGun);
-    t.Method("SwitchGunsToBazooka", &GameManager::SwitchGunsToBazooka);
-    t.Method("SwitchBazookaToGun", &GameManager::SwitchBazookaToGun);
+    t.Method("AddMin", &GameManager::AddMin)
+        .Doc("hands the mine gun to up to the given number of members, with the given mines each");
+    t.Method("SetShield", &GameManager::SetShield).Doc("gives every squad member a shield");
+    t.Method("SetFireRate", &GameManager::SetFireRate)
+        .Doc("multiplies the times between shots of every member's gun (below 1 fires faster)");
+    t.Method("SetBulletType", &GameManager::SetBulletType)
+        .Doc("makes every member's gun fire bullets from the given pool");
+    t.Method("MultipleForces", &GameManager::MultipleForces)
+        .Doc("multiplies the followers by the given factor");
+    t.Method("SwitchAllPlayersGun", &GameManager::SwitchAllPlayersGun)
+        .Doc("gives every squad member the gun of the given kind");
+    t.Method("SwitchGunsToBazooka", &GameManager::SwitchGunsToBazooka)
+        .Doc("gives every member the bazooka, keeping the leader's gun kind");
+    t.Method("SwitchBazookaToGun", &GameManager::SwitchBazookaToGun)
+        .Doc("gives every member back the gun kept before the bazooka");
 
-    t.Method("ActiveWeightDropSuperPower", &GameManager::ActiveWeightDropSuperPower);
-    t.Method("DeactiveWeightDropSuperPower", &GameManager::DeactiveWeightDropSuperPower);
-    t.Method("LaunchWeightDrop", &GameManager::LaunchWeightDrop);
-    t.Method("ActiveMissileSuperPower", &GameManager::ActiveMissileSuperPower);
-    t.Method("DeactiveMissileSuperPower", &GameManager::DeactiveMissileSuperPower);
-    t.Method("LaunchMissile", &GameManager::LaunchMissile);
-    t.Method("ActiveHellBladeSuperPower", &GameManager::ActiveHellBladeSuperPower);
-    t.Method("DeactiveHellBladeSuperPower", &GameManager::DeactiveHellBladeSuperPower);
-    t.Method("LaunchHellBlade", &GameManager::LaunchHellBlade);
-    t.Method("ActiveTimberDropSuperPower", &GameManager::ActiveTimberDropSuperPower);
-    t.Method("DeactiveTimberDropSuperPower", &GameManager::DeactiveTimberDropSuperPower);
-    t.Method("LaunchTimber", &GameManager::LaunchTimber);
+    t.Method("ActiveWeightDropSuperPower", &GameManager::ActiveWeightDropSuperPower)
+        .Doc("arms the weight drop: slows time and waits for a touch");
+    t.Method("DeactiveWeightDropSuperPower", &GameManager::DeactiveWeightDropSuperPower)
+        .Doc("disarms the weight drop and brings time back to normal");
+    t.Method("LaunchWeightDrop", &GameManager::LaunchWeightDrop).Doc("drops a weight over the given point");
+    t.Method("ActiveMissileSuperPower", &GameManager::ActiveMissileSuperPower)
+        .Doc("arms the missile: slows time and waits for a touch");
+    t.Method("DeactiveMissileSuperPower", &GameManager::DeactiveMissileSuperPower)
+        .Doc("disarms the missile and brings time back to normal");
+    t.Method("LaunchMissile", &GameManager::LaunchMissile).Doc("fires a missile at the given point");
+    t.Method("ActiveHellBladeSuperPower", &GameManager::ActiveHellBladeSuperPower)
+        .Doc("launches the hell blade and slows time");
+    t.Method("DeactiveHellBladeSuperPower", &GameManager::DeactiveHellBladeSuperPower)
+        .Doc("brings time back to normal after the hell blade");
+    t.Method("LaunchHellBlade", &GameManager::LaunchHellBlade).Doc("places a hell blade ahead of the leader");
+    t.Method("ActiveTimberDropSuperPower", &GameManager::ActiveTimberDropSuperPower)
+        .Doc("launches the timber log");
+    t.Method("DeactiveTimberDropSuperPower", &GameManager::DeactiveTimberDropSuperPower)
+        .Doc("brings time back to normal after the timber log");
+    t.Method("LaunchTimber", &GameManager::LaunchTimber).Doc("places a timber log ahead of the leader");
 }
 
 void GameManager::OnCreate() {

@@ -24,13 +24,16 @@ void ShowLoading(const eng::EntityRef& loading, bool shown) {
 }  // namespace
 
 void LevelManager::Describe(eng::TypeBuilder<LevelManager>& t) {
-    t.Field("loading", &LevelManager::loading);
-    t.Field("levelScenesKey", &LevelManager::levelScenesKey);
-    t.Field("loadingSceneKey", &LevelManager::loadingSceneKey);
-    t.Field("levelsCount", &LevelManager::levelsCount);
-    t.Method("LoadCurrentLevel", &LevelManager::LoadCurrentLevel);
-    t.Method("LoadNextLevel", &LevelManager::LoadNextLevel);
-    t.Method("LoadLoadingScene", &LevelManager::LoadLoadingScene);
+    t.Field("loading", &LevelManager::loading).Doc("object shown while a level loads");
+    t.Field("levelScenesKey", &LevelManager::levelScenesKey)
+        .Doc("scene name of the levels before their number (\"<key> <n>\")");
+    t.Field("loadingSceneKey", &LevelManager::loadingSceneKey).Doc("name of the loading scene");
+    t.Field("levelsCount", &LevelManager::levelsCount)
+        .Doc("number of levels; after the last the game wraps to level 1");
+    t.Method("LoadCurrentLevel", &LevelManager::LoadCurrentLevel).Doc("reloads the stored level at once");
+    t.Method("LoadNextLevel", &LevelManager::LoadNextLevel)
+        .Doc("stores the next level (1 after the last) and loads it");
+    t.Method("LoadLoadingScene", &LevelManager::LoadLoadingScene).Doc("loads the loading scene");
 }
 
 void LevelManager::OnCreate() {

@@ -15,7 +15,8 @@ void ObjectPooler::Pool::Describe(eng::TypeBuilder<Pool>& t) {
 }
 
 void ObjectPooler::Describe(eng::TypeBuilder<ObjectPooler>& t) {
-    t.Field("pools", &ObjectPooler::pools);
+    t.Field("pools", &ObjectPooler::pools)
+        .Doc("pools of ready-made copies: a tag, a template and a number of copies each");
 }
 
 void ObjectPooler::OnCreate() {

@@ -21,12 +21,14 @@ T LoadOr(const std::string& key, T fallback) {
 }  // namespace
 
 void SaveOrLoadManager::Describe(eng::TypeBuilder<SaveOrLoadManager>& t) {
-    t.Property("CurrentLevel", &SaveOrLoadManager::CurrentLevel, &SaveOrLoadManager::SetCurrentLevel);
-    t.Property("LevelFactor", &SaveOrLoadManager::LevelFactor, &SaveOrLoadManager::SetLevelFactor);
-    t.Method("SetString", &SaveOrLoadManager::SetString);
-    t.Method("SetBool", &SaveOrLoadManager::SetBool);
-    t.Method("SetInt", &SaveOrLoadManager::SetInt);
-    t.Method("SetFloat", &SaveOrLoadManager::SetFloat);
+    t.Property("CurrentLevel", &SaveOrLoadManager::CurrentLevel, &SaveOrLoadManager::SetCurrentLevel)
+        .Doc("stored level to play, from 1; -1 when nothing is stored");
+    t.Property("LevelFactor", &SaveOrLoadManager::LevelFactor, &SaveOrLoadManager::SetLevelFactor)
+        .Doc("stored difficulty factor, 1.1 to the power of level / 10");
+    t.Method("SetString", &SaveOrLoadManager::SetString).Doc("stores a string (value first, then its tag)");
+    t.Method("SetBool", &SaveOrLoadManager::SetBool).Doc("stores a boolean (value first, then its tag)");
+    t.Method("SetInt", &SaveOrLoadManager::SetInt).Doc("stores an integer (value first, then its tag)");
+    t.Method("SetFloat", &SaveOrLoadManager::SetFloat).Doc("stores a number (value first, then its tag)");
 }
 
 void SaveOrLoadManager::OnCreate() {

@@ -3,10 +3,10 @@
 #include "platform/core/world.h"
 
 void ShootForCPIVideo::Describe(eng::TypeBuilder<ShootForCPIVideo>& t) {
-    t.Field("bullet", &ShootForCPIVideo::bullet);
-    t.Field("muzzle", &ShootForCPIVideo::muzzle);
-    t.Field("fireRate", &ShootForCPIVideo::fireRate);
-    t.Method("Shoot", &ShootForCPIVideo::Shoot);
+    t.Field("bullet", &ShootForCPIVideo::bullet).Doc("bullet template copied for each shot");
+    t.Field("muzzle", &ShootForCPIVideo::muzzle).Doc("where the shots appear");
+    t.Field("fireRate", &ShootForCPIVideo::fireRate).Doc("seconds of game time between shots");
+    t.Method("Shoot", &ShootForCPIVideo::Shoot).Doc("fires one shot now");
 }
 
 void ShootForCPIVideo::OnFirstFrame() {

@@ -5,7 +5,7 @@
 #include "sandbox/unit_manager.h"
 
 void BuildButton::Describe(eng::TypeBuilder<BuildButton>& t) {
-    t.Field("buildingPlacement", &BuildButton::buildingPlacement);
+    t.Field("buildingPlacement", &BuildButton::buildingPlacement).Doc("building placer the button starts");
 }
 
 void BuildButton::OnFirstFrame() {

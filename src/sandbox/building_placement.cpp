@@ -14,8 +14,11 @@
 
 void BuildingPlacement::Describe(eng::TypeBuilder<BuildingPlacement>& t) {
     t.Field("buildings", &BuildingPlacement::buildings)
+        .Doc("building templates, matched by the build button's name")
         .Field("currentBuilding", &BuildingPlacement::currentBuilding)
-        .Field("hitBuilding", &BuildingPlacement::hitBuilding);
+        .Doc("preview being placed; empty when none is")
+        .Field("hitBuilding", &BuildingPlacement::hitBuilding)
+        .Doc("true while the preview overlaps a building or a unit");
 }
 
 void BuildingPlacement::OnFirstFrame() {

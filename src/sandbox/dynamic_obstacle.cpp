@@ -4,7 +4,8 @@
 #include "sandbox/grid.h"
 
 void DynamicObstacle::Describe(eng::TypeBuilder<DynamicObstacle>& t) {
-    t.Field("buildingTransforms", &DynamicObstacle::buildingTransforms);
+    t.Field("buildingTransforms", &DynamicObstacle::buildingTransforms)
+        .Doc("footprint markers, one per cell the building covers");
 }
 
 void DynamicObstacle::OnFirstFrame() {

@@ -32,17 +32,29 @@ int CellCount(float length, float diameter, const char* axis) {
 
 void Grid::Describe(eng::TypeBuilder<Grid>& t) {
     t.Field("playerTransform", &Grid::playerTransform)
+        .Doc("object shown in the debug drawing")
         .Field("unwalkableMask", &Grid::unwalkableMask)
+        .Doc("layers whose colliders block a cell")
         .Field("gridWorldSize", &Grid::gridWorldSize, eng::AtLeast(0))
+        .Doc("width along world x and depth along world z of the grid, in units")
         .Field("nodeRadius", &Grid::nodeRadius, eng::Above(0))
+        .Doc("half a cell's side, in units")
         .Field("onlyDisplayPathGizmos", &Grid::onlyDisplayPathGizmos)
+        .Doc("kept for the scene; nothing reads it")
         .Field("experimentCube", &Grid::experimentCube)
+        .Doc("kept for the scene; nothing reads it")
         .Field("wall", &Grid::wall)
+        .Doc("kept for the scene; nothing reads it")
         .Field("building", &Grid::building)
+        .Doc("kept for the scene; nothing reads it")
         .Field("incrementerX", &Grid::incrementerX)
+        .Doc("kept for the scene; nothing reads it")
         .Field("incrementerY", &Grid::incrementerY)
+        .Doc("kept for the scene; nothing reads it")
         .Field("moveCube", &Grid::moveCube)
-        .Property("MaxSize", &Grid::MaxSize);
+        .Doc("kept for the scene; nothing reads it")
+        .Property("MaxSize", &Grid::MaxSize)
+        .Doc("number of cells");
 }
 
 void Grid::OnCreate() {

@@ -5,7 +5,7 @@
 #include "sandbox/building_placement.h"
 
 void GroundSense::Describe(eng::TypeBuilder<GroundSense>& t) {
-    t.Field("buildingPlacement", &GroundSense::buildingPlacement);
+    t.Field("buildingPlacement", &GroundSense::buildingPlacement).Doc("building placer told of overlaps");
 }
 
 void GroundSense::OnFirstFrame() {

@@ -9,7 +9,7 @@
 eng::Ref<PathRequestManager> PathRequestManager::instance;
 
 void PathRequestManager::Describe(eng::TypeBuilder<PathRequestManager>& t) {
-    t.Property("isProcessingPath", &PathRequestManager::isProcessing);
+    t.Property("isProcessingPath", &PathRequestManager::isProcessing).Doc("true while a path search runs");
 }
 
 void PathRequestManager::OnCreate() {

@@ -4,7 +4,7 @@
 #include "platform/core/world.h"
 
 void RTSCam::Describe(eng::TypeBuilder<RTSCam>& t) {
-    t.Field("cameraSpeed", &RTSCam::cameraSpeed);
+    t.Field("cameraSpeed", &RTSCam::cameraSpeed).Doc("camera speed for the move keys, in units per second");
 }
 
 void RTSCam::OnFrame() {

@@ -31,19 +31,33 @@ bool InBuildMode() {
 
 void SelectionManager::Describe(eng::TypeBuilder<SelectionManager>& t) {
     t.Field("boxWidth", &SelectionManager::boxWidth)
+        .Doc("width of the drag rectangle as drawn, in screen pixels")
         .Field("boxHeight", &SelectionManager::boxHeight)
+        .Doc("height of the drag rectangle as drawn, in screen pixels")
         .Field("boxTop", &SelectionManager::boxTop)
+        .Doc("top of the drag rectangle as drawn, in screen pixels from the top")
         .Field("boxLeft", &SelectionManager::boxLeft)
+        .Doc("left of the drag rectangle as drawn, in screen pixels")
         .Field("boxStart", &SelectionManager::boxStart)
+        .Doc("upper-left corner of the drag rectangle, in screen pixels (y up)")
         .Field("boxFinish", &SelectionManager::boxFinish)
+        .Doc("lower-right corner of the drag rectangle, in screen pixels (y up)")
         .Field("mouseDragStartPosition", &SelectionManager::mouseDragStartPosition)
+        .Doc("pointer at the last plain press, in screen pixels")
         .Field("currentMousePoint", &SelectionManager::currentMousePoint)
+        .Doc("world point under the pointer, latest frame with a hit")
         .Field("mouseDownPoint", &SelectionManager::mouseDownPoint)
+        .Doc("world point under the pointer at the last plain press")
         .Field("mouseDragSkin", &SelectionManager::mouseDragSkin)
+        .Doc("look of the drag rectangle")
         .Field("currentlySelectedUnits", &SelectionManager::currentlySelectedUnits)
+        .Doc("units selected now")
         .Field("mouseDragging", &SelectionManager::mouseDragging)
+        .Doc("true while a drag rectangle is drawn")
         .Field("selectedUnit", &SelectionManager::selectedUnit)
-        .Field("selectFSM", &SelectionManager::selectFSM);
+        .Doc("unit hit by the last plain press on a unit")
+        .Field("selectFSM", &SelectionManager::selectFSM)
+        .Doc("state of the selection steps");
 }
 
 void SelectionManager::OnCreate() {

@@ -12,15 +12,25 @@
 
 void Unit::Describe(eng::TypeBuilder<Unit>& t) {
     t.Field("target", &Unit::target)
+        .Doc("point the unit walks to")
         .Field("speed", &Unit::speed)
+        .Doc("walking speed, in units per second")
         .Field("path", &Unit::path)
+        .Doc("waypoints of the current route")
         .Field("targetIndex", &Unit::targetIndex)
+        .Doc("index of the waypoint being walked to")
         .Field("stopMoving", &Unit::stopMoving)
+        .Doc("true: the route is dropped for a new one")
         .Field("currentWaypoint", &Unit::currentWaypoint)
+        .Doc("waypoint being walked to")
         .Field("moveFSM", &Unit::moveFSM)
+        .Doc("state of the walking steps")
         .Field("screenPos", &Unit::screenPos)
+        .Doc("kept for the scene; nothing reads it")
         .Field("onScreen", &Unit::onScreen)
-        .Field("selected", &Unit::selected);
+        .Doc("kept for the scene; nothing reads it")
+        .Field("selected", &Unit::selected)
+        .Doc("kept for the scene; nothing reads it");
 }
 
 void Unit::OnFirstFrame() {

@@ -37,17 +37,29 @@ bool WalkableAt(eng::Vec3 point) {
 
 void UnitManager::Describe(eng::TypeBuilder<UnitManager>& t) {
     t.Field("tileTestCorner", &UnitManager::tileTestCorner)
+        .Doc("marker copied onto the corner points of each order")
         .Field("tileTestEdges", &UnitManager::tileTestEdges)
+        .Doc("marker copied onto the edge points of each order")
         .Field("originalRightClickPosition", &UnitManager::originalRightClickPosition)
+        .Doc("centre of the clicked cell")
         .Field("newTemp", &UnitManager::newTemp)
+        .Doc("last point placed along an edge of a ring")
         .Field("movingUnits", &UnitManager::movingUnits)
+        .Doc("units walking a route")
         .Field("units", &UnitManager::units)
+        .Doc("every unit in the scene")
         .Field("occupiedNodes", &UnitManager::occupiedNodes)
+        .Doc("target points given out")
         .Field("listOfVectors", &UnitManager::listOfVectors)
+        .Doc("candidate points of the order being worked out")
         .Field("buildMode", &UnitManager::buildMode)
+        .Doc("true while a building is being placed: orders and selection wait")
         .Field("unitMovement", &UnitManager::unitMovement)
+        .Doc("state of the order steps")
         .Field("recalculatedTarget", &UnitManager::recalculatedTarget)
-        .Field("foundClosestFreeNode", &UnitManager::foundClosestFreeNode);
+        .Doc("kept for the scene; nothing reads it")
+        .Field("foundClosestFreeNode", &UnitManager::foundClosestFreeNode)
+        .Doc("kept for the scene; nothing reads it");
 }
 
 void UnitManager::OnCreate() {

@@ -11,8 +11,11 @@
 void HUDPage::Describe(eng::TypeBuilder<HUDPage>& t) {
     t.Base<KT::UI::KT_Page>()
         .Field("superPowerManager", &HUDPage::superPowerManager)
+        .Doc("the super-power meter")
         .Field("pauseButton", &HUDPage::pauseButton)
-        .Field("fpsText", &HUDPage::fpsText);
+        .Doc("button that opens the pause page")
+        .Field("fpsText", &HUDPage::fpsText)
+        .Doc("label showing the frame rate");
 }
 
 void HUDPage::SetValues() {

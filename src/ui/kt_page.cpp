@@ -6,15 +6,21 @@
 namespace KT::UI {
 
 void KT_UIElements::Describe(eng::TypeBuilder<KT_UIElements>& t) {
-    t.Method("SetValues", &KT_UIElements::SetValues);
+    t.Method("SetValues", &KT_UIElements::SetValues).Doc("refreshes what the element shows");
 }
 
 void KT_Page::Describe(eng::TypeBuilder<KT_Page>& t) {
-    t.Field("elements", &KT_Page::elements).Method("SetValues", &KT_Page::SetValues);
+    t.Field("elements", &KT_Page::elements)
+        .Doc("elements shown and refreshed with the page")
+        .Method("SetValues", &KT_Page::SetValues)
+        .Doc("refreshes what the page shows");
 }
 
 void KT_Dialog::Describe(eng::TypeBuilder<KT_Dialog>& t) {
-    t.Field("elements", &KT_Dialog::elements).Method("SetValues", &KT_Dialog::SetValues);
+    t.Field("elements", &KT_Dialog::elements)
+        .Doc("elements shown with the dialog")
+        .Method("SetValues", &KT_Dialog::SetValues)
+        .Doc("refreshes what the dialog shows");
 }
 
 void KT_Page::BindButton(eng::Button* button, std::function<void()> action) {

@@ -54,7 +54,9 @@ float TrackPath::ShareAt(eng::Vec3 point) const {
 void LevelProgress::Describe(eng::TypeBuilder<LevelProgress>& t) {
     t.Base<KT::UI::KT_UIElements>()
         .Field("bar", &LevelProgress::bar)
-        .Property("share", &LevelProgress::Share);
+        .Doc("slider showing the share of the track run, 0 to 1")
+        .Property("share", &LevelProgress::Share)
+        .Doc("share of the track run so far, 0 to 1");
 }
 
 bool LevelProgress::BuildPath() {

@@ -3,7 +3,9 @@
 void LoadingPage::Describe(eng::TypeBuilder<LoadingPage>& t) {
     t.Base<KT::UI::KT_Page>()
         .Field("OnActivate", &LoadingPage::OnActivate)
-        .Field("OnDeactivate", &LoadingPage::OnDeactivate);
+        .Doc("calls made each time the page opens")
+        .Field("OnDeactivate", &LoadingPage::OnDeactivate)
+        .Doc("calls made each time the page closes");
 }
 
 void LoadingPage::SetValues() {

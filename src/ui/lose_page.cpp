@@ -4,7 +4,9 @@
 #include "platform/core/world.h"
 
 void LosePage::Describe(eng::TypeBuilder<LosePage>& t) {
-    t.Base<KT::UI::KT_Page>().Field("retryButton", &LosePage::retryButton);
+    t.Base<KT::UI::KT_Page>()
+        .Field("retryButton", &LosePage::retryButton)
+        .Doc("button that reloads the level");
 }
 
 void LosePage::SetValues() {

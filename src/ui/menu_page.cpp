@@ -11,7 +11,9 @@
 void MenuPage::Describe(eng::TypeBuilder<MenuPage>& t) {
     t.Base<KT::UI::KT_Page>()
         .Field("startButton", &MenuPage::startButton)
-        .Field("currentLevel", &MenuPage::currentLevel);
+        .Doc("button that starts the run")
+        .Field("currentLevel", &MenuPage::currentLevel)
+        .Doc("label showing the stored level");
 }
 
 void MenuPage::SetValues() {

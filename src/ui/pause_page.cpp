@@ -8,7 +8,9 @@
 void PausePage::Describe(eng::TypeBuilder<PausePage>& t) {
     t.Base<KT::UI::KT_Page>()
         .Field("restartButton", &PausePage::restartButton)
-        .Field("resumeButton", &PausePage::resumeButton);
+        .Doc("button that reloads the level")
+        .Field("resumeButton", &PausePage::resumeButton)
+        .Doc("button that goes back to the heads-up display");
 }
 
 void PausePage::SetValues() {

@@ -15,9 +15,13 @@ eng::Ref<RunRecord> RunRecord::instance;
 
 void RunRecord::Describe(eng::TypeBuilder<RunRecord>& t) {
     t.Property("seconds", &RunRecord::Seconds)
+        .Doc("game seconds since the start of the run")
         .Property("kills", &RunRecord::Kills)
+        .Doc("enemies killed in the run")
         .Property("largestSquad", &RunRecord::LargestSquad)
-        .Property("level", &RunRecord::Level);
+        .Doc("largest the squad has been in the run")
+        .Property("level", &RunRecord::Level)
+        .Doc("level played; 0 before the run starts");
 }
 
 void RunRecord::OnCreate() {

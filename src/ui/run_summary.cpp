@@ -8,9 +8,13 @@
 void RunSummary::Describe(eng::TypeBuilder<RunSummary>& t) {
     t.Base<KT::UI::KT_UIElements>()
         .Field("timeText", &RunSummary::timeText)
+        .Doc("label showing the run's time, as \"TIME 1:05\"")
         .Field("killsText", &RunSummary::killsText)
+        .Doc("label showing the kills, as \"KILLS 42\"")
         .Field("squadText", &RunSummary::squadText)
-        .Field("levelText", &RunSummary::levelText);
+        .Doc("label showing the largest squad, as \"LARGEST SQUAD 31\"")
+        .Field("levelText", &RunSummary::levelText)
+        .Doc("label showing the level, as \"LEVEL 3\"");
 }
 
 std::string MinutesAndSeconds(float seconds) {

@@ -39,8 +39,11 @@ void PulseLeg(eng::EntityRef obj, float startScale, bool growing) {
 
 void UI_Manager::Describe(eng::TypeBuilder<UI_Manager>& t) {
     t.Method("OnBackPressed", &UI_Manager::OnBackPressed)
+        .Doc("from any page back to the menu; from the menu out of the game")
         .Method("CloseEverythings", &UI_Manager::CloseEverythings)
-        .Method("UpdateUI", &UI_Manager::UpdateUI);
+        .Doc("hides every page and dialog")
+        .Method("UpdateUI", &UI_Manager::UpdateUI)
+        .Doc("refreshes the open page and its elements");
 }
 
 void UI_Manager::OnCreate() {

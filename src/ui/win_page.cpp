@@ -3,7 +3,9 @@
 #include "flow/level_manager.h"
 
 void WinPage::Describe(eng::TypeBuilder<WinPage>& t) {
-    t.Base<KT::UI::KT_Page>().Field("nextLevelBtn", &WinPage::nextLevelBtn);
+    t.Base<KT::UI::KT_Page>()
+        .Field("nextLevelBtn", &WinPage::nextLevelBtn)
+        .Doc("button that goes on to the next level");
 }
 
 // The time scale is left as it is: winning does not stop the game.

@@ -28,7 +28,7 @@ TEST(TypesCommand, ShowsDefaultsDescriptionsShapesAndArgumentTypes) {
         "  field squareTarget: an object reference {\"ref\": id} = null  -- where the rows stand",
         "  field pools: a list of objects {tag: a string, prefab: an object reference {\"ref\": id}, size: "
         "an "
-        "integer} = []\n",
+        "integer} = []  -- ",
         "  field moveDirection: one of Forward, Backward = \"Forward\"  -- ",
         "  field AxisLimit: a 2-vector [x, y] = [0, 0]  -- ",
         "  operation UnspawnFollower(an integer)  -- ",
