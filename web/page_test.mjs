@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { openBrowser, phonePage, until, toPagePoint, gameRunning } from './browser.mjs';
 
 const pageDir = process.argv[2] || 'build/web';
-const watch = (page, spec, onScreen) => page.evaluate((s, o) => window.squadrun.watch(s, o), spec, onScreen);
+const watch = (page, watchText, onScreen) => page.evaluate((s, o) => window.squadrun.watch(s, o), watchText, onScreen);
 
 async function startButtonPoint(page) {
   const p = await until(page, () => { const r = window.squadrun.clickPoint('StartButton'); return r.value && r; },

@@ -116,13 +116,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_state() {
 
 // One value as the run harness watches it ("gm:GameManager.gameStarted"), as JSON text; with
 // `onScreen` a position comes back as the pixel it shows at (x from the left, y from the bottom).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_watch(const char* spec, int onScreen) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_watch(const char* watchText, int onScreen) {
     app::Host* host = gRun ? gRun->loop->host() : nullptr;
     if (!host) return "null";
     app::Watch w;
     std::string error;
     app::OrderedJson j;
-    if (!app::ParseWatch(spec, w, error)) {
+    if (!app::ParseWatch(watchText, w, error)) {
         j["error"] = error;
     } else {
         app::OrderedJson v = app::ReadWatch(host->world(), host->loader().ids(), w, error);
