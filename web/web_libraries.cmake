@@ -9,7 +9,11 @@ if(NOT EXISTS "${SQUADRUN_WEB_DEPS}/.recipe")
 endif()
 # clang 14 takes the coroutine types from std::experimental (libc++ 13 has no <coroutine>) and says
 # so on every coroutine; returning a handle from await_suspend needs WebAssembly tail calls.
-add_compile_options(-Wno-deprecated-experimental-coroutine -mtail-call)
+# Only those: clang 14 also turns ordinary calls in tail position into tail calls when an argument
+# is a struct passed by value, whose copy sits in the caller's stack frame that the tail call has
+# already given back, so the callee may read it overwritten (a rotation read as zero, normalised
+# to the identity). -fno-optimize-sibling-calls keeps the coroutines' required tail calls alone.
+add_compile_options(-Wno-deprecated-experimental-coroutine -mtail-call -fno-optimize-sibling-calls)
 add_link_options(-mtail-call)
 set(WEB_INC "${SQUADRUN_WEB_DEPS}/include")
 set(WEB_LIB "${SQUADRUN_WEB_DEPS}/lib")
