@@ -62,8 +62,10 @@ void LevelProgress::Describe(eng::TypeBuilder<LevelProgress>& t) {
 bool LevelProgress::BuildPath() {
     GameManager* game = GameManager::instance.Get();
     eng::Entity* rig = game ? game->mainPlayer.Get() : nullptr;
+    if (!rig || searchedFor_.Get() == rig) return false;
+    searchedFor_ = rig;
     const EndPoint* finish = world().FindFirst<EndPoint>(true);
-    if (!rig || !finish) return false;
+    if (!finish) return false;
     std::vector<Turn*> turns;
     world().FindAll(turns, true);
     std::vector<eng::Vec3> corners;

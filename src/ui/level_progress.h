@@ -37,6 +37,9 @@ class LevelProgress : public KT::UI::KT_UIElements {
     bool BuildPath();
 
     bool built_ = false;
+    // The rig last searched from: a scene without a finish is searched once per rig, not per frame
+    // (the search walks every object).
+    eng::EntityRef searchedFor_;
     TrackPath path_;
     float share_ = 0;  // never goes back: sideways steps near a corner must not shrink the bar
 };
