@@ -18,8 +18,13 @@ uint64_t Transform::CurrentStamp() {
     return g_stamp;
 }
 
+Transform::~Transform() {
+    if (moveListed_) owner_->world().ForgetMoved(*this);
+}
+
 void Transform::Touch() {
     stamp_ = ++g_stamp;
+    if (!moveListed_) owner_->world().NoteMoved(*this);
 }
 
 uint64_t Transform::lastChange() const {

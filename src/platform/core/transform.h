@@ -1,7 +1,8 @@
 #pragma once
 // A scene object's pose: local position, rotation and scale relative to its parent.
 // World values are derived on demand by walking the parent chain (hierarchies here are
-// shallow); every change bumps a global stamp so the physics step can push only what moved.
+// shallow); every change bumps a global stamp and puts the transform on its world's list of
+// moved transforms (once until the list is taken), so the physics step pushes only what moved.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ enum class Space { World, Self };
 class Transform {
   public:
     explicit Transform(Entity& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -87,6 +89,8 @@ class Transform {
     Vec3 localScale_{1};
     uint64_t stamp_ = 0;
     uint64_t scaleStamp_ = 0;
+    bool moveListed_ = false;  // on the world's moved list, at moveIndex_
+    uint32_t moveIndex_ = 0;
 };
 
 }  // namespace eng

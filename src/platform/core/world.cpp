@@ -37,6 +37,29 @@ World::~World() {
     systems_.clear();
 }
 
+// ---------------------------------------------------------------- moved transforms
+
+void World::NoteMoved(Transform& t) {
+    t.moveListed_ = true;
+    t.moveIndex_ = static_cast<uint32_t>(moved_.size());
+    moved_.push_back(&t);
+}
+
+void World::ForgetMoved(Transform& t) {
+    // Swap-removed, so the list never holds a destroyed transform.
+    Transform* last = moved_.back();
+    moved_[t.moveIndex_] = last;
+    last->moveIndex_ = t.moveIndex_;
+    moved_.pop_back();
+    t.moveListed_ = false;
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Transform* t : out) t->moveListed_ = false;
+}
+
 // ---------------------------------------------------------------- objects
 
 Entity& World::NewEntity(std::string name, Entity* parent, bool isTemplate, bool building) {

@@ -85,6 +85,10 @@ class World {
     RoutineScheduler& routines() { return *routines_; }
     TweenSystem& tweens() { return *tweens_; }
     Camera* mainCamera() const;  // the first active camera tagged "MainCamera"
+    // Hands over the transforms changed since the last call (each once, any order) and starts
+    // a new list; `out`'s old contents are dropped. The physics step takes it: a world without
+    // one keeps at most one entry per transform.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
 
     // --- services that plug into the loop, called in the order added ---
     void AddSystem(std::unique_ptr<WorldSystem> system);
@@ -134,6 +138,8 @@ class World {
     friend class Transform;
 
     class CloneMap;
+    void NoteMoved(Transform& t);
+    void ForgetMoved(Transform& t);
     Entity& NewEntity(std::string name, Entity* parent, bool isTemplate, bool building = false);
     void Link(Entity& e, Entity* parent);
     void Unlink(Entity& e);
@@ -153,6 +159,9 @@ class World {
     void CompactLists();
     void SwitchPendingScene();
 
+    // Transforms changed since the list was last taken, each once; declared before the entities
+    // so that it outlives their transforms.
+    std::vector<Transform*> moved_;
     std::vector<std::unique_ptr<Entity>> entities_;   // every live entity, unordered (swap-removed)
     std::vector<std::unique_ptr<Entity>> graveyard_;  // destroyed this frame, freed after compaction
     std::vector<Entity*> roots_;

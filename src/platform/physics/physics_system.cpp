@@ -185,15 +185,42 @@ void PhysicsSystem::Remove(Collider& c) {
     c.id_ = {};
 }
 
+void PhysicsSystem::MarkMoved() {
+    const uint64_t before = takenStamp_;  // every change after it is on the list taken now
+    takenStamp_ = Transform::CurrentStamp();
+    world_.TakeMovedTransforms(moved_);
+    // A transform's move moves everything below it; inactive objects have nothing in the world.
+    auto mark = [](auto& self, Transform& t) -> void {
+        Entity& e = t.entity();
+        if (!e.activeInHierarchy()) return;
+        for (const auto& comp : e.components()) {
+            if (comp->kinds() & kKindCollider) static_cast<Collider*>(comp.get())->poseDirty_ = true;
+            if (comp->kinds() & kKindRigidbody) static_cast<Rigidbody*>(comp.get())->poseDirty_ = true;
+        }
+        for (Transform* child : t.children()) self(self, *child);
+    };
+    for (Transform* t : moved_) {
+        // A transform below another moved one is marked with it.
+        bool under = false;
+        for (const Transform* p = t->parent(); p && !under; p = p->parent()) under = p->stamp() > before;
+        if (!under) mark(mark, *t);
+    }
+}
+
 void PhysicsSystem::Sync(bool force) {
     ConfigureLayers();  // settings may arrive after the system (a scene loader attached later)
     if (!force && Transform::CurrentStamp() == syncedStamp_) return;
+    MarkMoved();
+    // Flags are looked at on every object, poses only on the moved ones; the order of the
+    // pushes is that of the lists either way.
     for (Rigidbody* b : bodies_) {
         if (b->isKinematic != b->pushedKinematic_)
             physics_.SetKinematic(b->id_, b->pushedKinematic_ = b->isKinematic);
         if (b->useGravity != b->pushedGravity_)
             physics_.SetUseGravity(b->id_, b->pushedGravity_ = b->useGravity);
         if (b->mass != b->pushedMass_) physics_.SetMass(b->id_, b->pushedMass_ = b->mass);
+        if (!b->poseDirty_) continue;
+        b->poseDirty_ = false;
         uint64_t stamp = b->transform().lastChange();
         if (stamp > b->pushedStamp_) {
             physics_.SetBodyPose(b->id_, b->transform().position(), b->transform().rotation());
@@ -217,12 +244,15 @@ void PhysicsSystem::Sync(bool force) {
         }
         // A collider on a body moves with it; only a move relative to the body (or a new
         // scale) is pushed, so the body's own pose is never set twice in one step.
-        Transform& t = c->transform();
         Rigidbody* body = BodyOf(*c);
-        uint64_t stamp = body ? StampBelow(t, body->transform()) : t.lastChange();
-        if (stamp > c->pushedStamp_) {
-            physics_.SetPose(c->id_, t.position(), t.rotation(), t.lossyScale());
-            c->pushedStamp_ = stamp;
+        if (c->poseDirty_) {
+            c->poseDirty_ = false;
+            Transform& t = c->transform();
+            uint64_t stamp = body ? StampBelow(t, body->transform()) : t.lastChange();
+            if (stamp > c->pushedStamp_) {
+                physics_.SetPose(c->id_, t.position(), t.rotation(), t.lossyScale());
+                c->pushedStamp_ = stamp;
+            }
         }
         UpdateStays(*c, body);
     }

@@ -52,6 +52,8 @@ class PhysicsSystem : public WorldSystem {
   private:
     void ConfigureLayers();
     void Sync(bool force);
+    // Marks the colliders and bodies at or below each transform moved since the last push.
+    void MarkMoved();
     void Attach(Collider& c);
     void Dispatch();
     // Stay events only for colliders whose objects have a component that may handle them.
@@ -68,10 +70,12 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Collider*> colliders_;  // live ones, for the per-step push
     std::vector<Rigidbody*> bodies_;
     std::vector<ContactEvent> events_;  // copied: dispatch may change the world
+    std::vector<Transform*> moved_;
     std::vector<ColliderId> scratchIds_;
     std::vector<Collider*> scratchColliders_;
     std::vector<Ref<Collider>> early_;  // joined before their enable step; checked after the start
     uint64_t syncedStamp_ = 0;
+    uint64_t takenStamp_ = 0;  // the stamp when the moved list was last taken
     uint64_t layersVersion_ = ~uint64_t(0);  // the world's layer settings last configured
 };
 

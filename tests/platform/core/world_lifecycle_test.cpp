@@ -250,5 +250,45 @@ TEST_F(WorldLifecycle, DestroyingAnyObjectsKeepsTheOrderOfTheRest) {
     EXPECT_EQ(world.entityCount(), 0u);
 }
 
+TEST_F(WorldLifecycle, MovedTransformsAreListedOnceAndForgottenWhenDestroyed) {
+    // Which of five objects move, which of them are destroyed before the list is taken.
+    struct Case {
+        std::vector<int> moved, destroyed;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}}, {{0, 1, 2, 3, 4}, {}}, {{0, 0, 3}, {}}, {{1, 2}, {1}}, {{0, 4}, {4}}, {{0, 1, 2, 3, 4}, {0, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        World w;
+        std::vector<Entity*> objects;
+        for (int i = 0; i < 5; ++i) objects.push_back(&w.Create("o" + std::to_string(i)));
+        std::vector<Transform*> taken;
+        w.TakeMovedTransforms(taken);  // what creation listed
+        for (int i : c.moved) objects[i]->transform().SetPosition(Vec3(float(i), 1, 0));
+        for (int i : c.destroyed) w.Destroy(*objects[i]);
+        w.Frame(0.1);
+        w.TakeMovedTransforms(taken);
+        std::vector<std::string> names;
+        for (Transform* t : taken) names.push_back(t->entity().name());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> want;
+        for (int i = 0; i < 5; ++i) {
+            const bool moved = std::find(c.moved.begin(), c.moved.end(), i) != c.moved.end();
+            const bool gone = std::find(c.destroyed.begin(), c.destroyed.end(), i) != c.destroyed.end();
+            if (moved && !gone) want.push_back("o" + std::to_string(i));
+        }
+        EXPECT_EQ(names, want);
+        w.TakeMovedTransforms(taken);
+        EXPECT_TRUE(taken.empty());
+        // Listed again after being taken.
+        if (std::find(c.destroyed.begin(), c.destroyed.end(), 0) == c.destroyed.end()) {
+            objects[0]->transform().SetLocalScale(Vec3(2));
+            w.TakeMovedTransforms(taken);
+            ASSERT_EQ(taken.size(), 1u);
+            EXPECT_EQ(taken[0], &objects[0]->transform());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eng

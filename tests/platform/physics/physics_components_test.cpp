@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,103 @@ TEST_F(PhysicsComponents, QueriesAnswerWithComponentsAndSeeCodeMoves) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(&found[0]->entity(), &near);
     EXPECT_FALSE(CheckSphere(world, Vec3(0, 0, 5), 0.4f, LayerMask{~0u}));
+}
+
+// Every way code moves a collider reaches the physics world before the next query and step:
+// only moved transforms are pushed, so a move that is not noticed leaves the collider behind.
+TEST_F(PhysicsComponents, EveryKindOfMoveIsPushed) {
+    struct Case {
+        const char* name;
+        // Builds under `root` (at the origin, a sphere of radius 0.5 somewhere below it), moves
+        // it, and says where the sphere must be found.
+        std::function<Vec3(World&, Entity& root)> run;
+    };
+    auto sphereUnder = [](World& w, Entity& parent) -> Entity& {
+        Entity& e = w.Create("Ball", &parent);
+        e.Add<SphereCollider>().radius = 0.5f;
+        return e;
+    };
+    const std::vector<Case> cases = {
+        {"own position",
+         [&](World& w, Entity& root) {
+             sphereUnder(w, root).transform().SetPosition(Vec3(7, 0, 0));
+             return Vec3(7, 0, 0);
+         }},
+        {"parent moved",
+         [&](World& w, Entity& root) {
+             Entity& mid = w.Create("Mid", &root);
+             sphereUnder(w, mid).transform().SetLocalPosition(Vec3(1, 0, 0));
+             w.Frame(1.0 / 60);
+             mid.transform().SetPosition(Vec3(0, 0, 9));
+             return Vec3(1, 0, 9);
+         }},
+        {"grandparent turned",
+         [&](World& w, Entity& root) {
+             Entity& mid = w.Create("Mid", &root);
+             sphereUnder(w, mid).transform().SetLocalPosition(Vec3(3, 0, 0));
+             w.Frame(1.0 / 60);
+             root.transform().SetEulerAngles(Vec3(0, 90, 0));  // +x turns to -z
+             return Vec3(0, 0, -3);
+         }},
+        {"parent rescaled",
+         [&](World& w, Entity& root) {
+             Entity& mid = w.Create("Mid", &root);
+             sphereUnder(w, mid).transform().SetLocalPosition(Vec3(1, 0, 0));
+             w.Frame(1.0 / 60);
+             mid.transform().SetLocalScale(Vec3(4));  // centre at 4, radius 2
+             return Vec3(5.5f, 0, 0);
+         }},
+        {"reparented keeping its local pose",
+         [&](World& w, Entity& root) {
+             Entity& ball = sphereUnder(w, root);
+             ball.transform().SetLocalPosition(Vec3(0, 2, 0));
+             Entity& other = w.Create("Other");
+             other.transform().SetPosition(Vec3(-6, 0, 0));
+             w.Frame(1.0 / 60);
+             ball.transform().SetParent(&other.transform(), false);
+             return Vec3(-6, 2, 0);
+         }},
+        {"moved while switched off",
+         [&](World& w, Entity& root) {
+             Entity& ball = sphereUnder(w, root);
+             w.Frame(1.0 / 60);
+             ball.SetActive(false);
+             w.Frame(1.0 / 60);
+             root.transform().SetPosition(Vec3(0, 5, 0));
+             w.Frame(1.0 / 60);
+             ball.SetActive(true);
+             return Vec3(0, 5, 0);
+         }},
+        {"under a body whose object moved",
+         [&](World& w, Entity& root) {
+             root.Add<Rigidbody>().isKinematic = true;
+             sphereUnder(w, root).transform().SetLocalPosition(Vec3(0, 0, 1));
+             w.Frame(1.0 / 60);
+             root.transform().SetPosition(Vec3(2, 0, 0));
+             return Vec3(2, 0, 1);
+         }},
+        {"moved again after a query took the list",
+         [&](World& w, Entity& root) {
+             Entity& ball = sphereUnder(w, root);
+             ball.transform().SetPosition(Vec3(0, 0, 4));
+             EXPECT_TRUE(CheckSphere(w, Vec3(0, 0, 4), 0.1f, LayerMask{~0u}));
+             ball.transform().SetPosition(Vec3(0, 0, 8));
+             return Vec3(0, 0, 8);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsSystem>(w));
+        Entity& root = w.Create("Root");
+        const Vec3 want = c.run(w, root);
+        EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "not found before the step";
+        EXPECT_FALSE(CheckSphere(w, Vec3(0, -40, 0), 0.1f, LayerMask{~0u}));
+        w.Frame(1.0 / 60);
+        EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "not found after the step";
+        w.Frame(1.0 / 60);
+        EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "moved back by a later step";
+    }
 }
 
 }  // namespace
