@@ -189,6 +189,8 @@ RoutineScheduler::Task& RoutineScheduler::Allocate(Component& owner, std::string
     t.waitFrame = world_.time().frameCount;
     t.owner = owner.slot();
     t.ownerEntity = owner.entity().slot();
+    if (t.ownerEntity.index >= perEntity_.size()) perEntity_.resize(t.ownerEntity.index + 1, 0);
+    ++perEntity_[t.ownerEntity.index];
     t.name = std::move(name);
     order_.push_back(SlotId{index, t.generation});
     ++liveCount_;
@@ -255,6 +257,7 @@ void RoutineScheduler::Release(Task& task) {
     task.running = false;
     task.wait = WaitKind::None;
     task.name.clear();
+    --perEntity_[task.ownerEntity.index];
     free_.push_back(task.index);
     --liveCount_;
     orderDirty_ = true;
@@ -325,8 +328,9 @@ bool RoutineScheduler::IsInvoking(const Component& owner) const {
 }
 
 void RoutineScheduler::EndForEntity(Entity& entity) {
-    if (liveCount_ == 0) return;
     SlotId e = entity.slot();
+    // Most objects that go inactive (pooled ones above all) have none: no walk for them.
+    if (e.index >= perEntity_.size() || perEntity_[e.index] == 0) return;
     EndWhere([&](const Task& t) { return t.ownerEntity == e; });
 }
 

@@ -110,6 +110,8 @@ class RoutineScheduler {
     uint32_t serial_;
     std::vector<std::unique_ptr<Task>> slots_;  // stable addresses; freed slots are reused
     std::vector<uint32_t> free_;
+    // Tasks not yet released, by their object's slot index (the entity table's index).
+    std::vector<uint32_t> perEntity_;
     std::vector<SlotId> order_;  // start order; entries of ended tasks are dropped after a tick
     size_t liveCount_ = 0;
     bool ticking_ = false;

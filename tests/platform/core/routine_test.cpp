@@ -106,6 +106,38 @@ TEST_F(RoutineTest, ParentDeactivationAndDestroyEndChildObjectsRoutines) {
     EXPECT_EQ(routines.liveCount(), 0u);
 }
 
+TEST_F(RoutineTest, AnObjectGoingInactiveEndsItsOwnRoutinesOnly) {
+    // Objects going inactive without routines are skipped by a count per object slot; the
+    // count must follow starts, ends and slots reused by new objects.
+    Entity& a = world.Create("A");
+    Entity& b = world.Create("B");
+    Probe& pa = a.Add<Probe>();
+    Probe& pb = b.Add<Probe>();
+    int endedA = 0, endedB = 0, endedC = 0;
+    routines.Start(pa, CountFrames(&steps, &endedA));
+    routines.Start(pa, CountFrames(&steps, &endedA));
+    routines.Start(pb, CountFrames(&steps, &endedB));
+    b.SetActive(false);
+    EXPECT_EQ(endedB, 1);
+    EXPECT_EQ(endedA, 0);
+    b.SetActive(true);
+    b.SetActive(false);  // none left: nothing to end
+    b.SetActive(true);
+    RoutineHandle onB = routines.Start(pb, CountFrames(&steps, &endedB));
+    world.Destroy(a);
+    Frames(1);
+    EXPECT_EQ(endedA, 2);
+    Entity& c = world.Create("C");  // may take A's old slot
+    routines.Start(c.Add<Probe>(), CountFrames(&steps, &endedC));
+    c.SetActive(false);
+    EXPECT_EQ(endedC, 1);
+    EXPECT_TRUE(routines.IsRunning(onB));
+    routines.Stop(onB);
+    b.SetActive(false);
+    EXPECT_EQ(endedB, 2);
+    EXPECT_EQ(routines.liveCount(), 0u);
+}
+
 TEST_F(RoutineTest, DestroyedComponentsRoutinesEndOnceItIsGone) {
     Probe& second = object.Add<Probe>();
     routines.Start(second, CountFrames(&steps, &destroyed));

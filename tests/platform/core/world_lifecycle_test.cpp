@@ -256,7 +256,8 @@ TEST_F(WorldLifecycle, MovedTransformsAreListedOnceAndForgottenWhenDestroyed) {
         std::vector<int> moved, destroyed;
     };
     const std::vector<Case> cases = {
-        {{}, {}}, {{0, 1, 2, 3, 4}, {}}, {{0, 0, 3}, {}}, {{1, 2}, {1}}, {{0, 4}, {4}}, {{0, 1, 2, 3, 4}, {0, 2, 4}},
+        {{}, {}},      {{0, 1, 2, 3, 4}, {}}, {{0, 0, 3}, {}},
+        {{1, 2}, {1}}, {{0, 4}, {4}},         {{0, 1, 2, 3, 4}, {0, 2, 4}},
     };
     for (const Case& c : cases) {
         World w;
