@@ -104,7 +104,8 @@ void LayeredBroadphase::File(Proxy& p, int tree) {
     grown.Expand(btVector3(kFatMargin, kFatMargin, kFatMargin));
     if (p.leaf) trees_[p.tree].remove(p.leaf);
     p.tree = tree;
-    p.leaf = trees_[tree].insert(grown, &p);
+    // Parked proxies are met by nothing and looked for by no query: no tree needs them.
+    p.leaf = tree == kParkedTree ? nullptr : trees_[tree].insert(grown, &p);
 }
 
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
@@ -130,7 +131,7 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
 
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* p = static_cast<Proxy*>(proxy);
-    trees_[p->tree].remove(p->leaf);
+    if (p->leaf) trees_[p->tree].remove(p->leaf);
     p->leaf = nullptr;
     pairs_.removeOverlappingPairsContainingProxy(p, dispatcher);
     free_.push_back(p);
@@ -146,6 +147,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         File(*p, tree);
         return;
     }
+    if (!p->leaf) return;  // parked
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (!p->leaf->volume.Contain(volume)) trees_[tree].update(p->leaf, volume, kFatMargin);
 }
@@ -202,6 +204,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         btBroadphasePair& pair = all[i];
         const auto* a = static_cast<const Proxy*>(pair.m_pProxy0);
         const auto* b = static_cast<const Proxy*>(pair.m_pProxy1);
+        // A parked side fails the filter, before its missing tree node is looked at.
         if (!PairAllowed(a, b) || !Intersect(a->leaf->volume, b->leaf->volume) || Direct(a, b)) {
             pairs_.removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
         }

@@ -10,8 +10,7 @@
 // Two trees meet when their layers interact and a pair of their kinds can report (a trigger
 // with at least one body, or two solids with at least one non-kinematic). A compound body
 // (parts on several layers) has a tree of its own that meets every other; parked colliders
-// wait in one that meets none and that queries skip. The pair filter still judges each
-// pair found.
+// are in no tree. The pair filter still judges each pair found.
 //
 // Trigger pairs of simple shapes (sphere, capsule, box) need nothing kept from one step to
 // the next: they are decided as they are found, by the yes/no overlap test, and listed for
