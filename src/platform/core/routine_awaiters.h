@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include "platform/base/block_pool.h"
 #include "platform/base/compat.h"
 
 namespace eng {
@@ -18,6 +19,11 @@ struct RoutineWaits;
 struct RoutinePromise {
     RoutineTask* task = nullptr;                   // set when started or awaited
     std::coroutine_handle<RoutinePromise> parent;  // the routine awaiting this one, if nested
+
+    // Frames come from recycled blocks: a routine started per event (each death, each hit)
+    // then costs no heap allocation once as many have run at once as ever will.
+    static void* operator new(std::size_t size) { return block_pool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_pool::Free(p, size); }
 
     Routine get_return_object() noexcept;
     std::suspend_always initial_suspend() const noexcept { return {}; }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/base/block_pool.h"
 #include "platform/base/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
@@ -505,6 +509,60 @@ TEST_F(RoutineTest, DelayedCallsEndWithTheObjectAndMayCancelThemselves) {
     Frames(3);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(routines.liveCount(), 0u);
+}
+
+// Locals that fill a frame of about N bytes; after its waits the routine checks that nothing else
+// wrote over them.
+template <std::size_t N>
+Routine Filler(char mark, int waits, int* intact, int* destroyed) {
+    Guard g{destroyed};
+    std::array<char, N> bytes;
+    bytes.fill(mark);
+    for (int i = 0; i < waits; ++i) co_await NextFrame{};
+    if (std::all_of(bytes.begin(), bytes.end(), [&](char c) { return c == mark; })) ++*intact;
+}
+
+TEST_F(RoutineTest, FramesOfAnySizeAreRecycledAndNeverShared) {
+    struct Case {
+        Routine (*make)(char, int, int*, int*);
+        int waits;
+        bool stopped;  // ended from outside after a frame
+    };
+    const Case cases[] = {
+        {Filler<8>, 0, false},   {Filler<8>, 2, false},    {Filler<8>, 3, true},    {Filler<200>, 1, false},
+        {Filler<200>, 3, true},  {Filler<1000>, 2, false}, {Filler<1000>, 2, true}, {Filler<4000>, 1, false},
+        {Filler<4000>, 3, true}, {Filler<200>, 0, false},  {Filler<8>, 1, false},   {Filler<1000>, 3, false},
+    };
+    // On a thread of its own, whose free lists start empty.
+    std::thread run([&] {
+        std::size_t spareAfterFirst = 0;
+        for (int round = 0; round < 3; ++round) {
+            int intact = 0, ended = 0, finishing = 0;
+            std::vector<RoutineHandle> toStop;
+            char mark = 'a';
+            for (const Case& c : cases) {
+                RoutineHandle h = routines.Start(owner, c.make(mark++, c.waits, &intact, &ended));
+                if (c.stopped)
+                    toStop.push_back(h);
+                else
+                    ++finishing;
+            }
+            Frames(1);
+            for (RoutineHandle h : toStop) routines.Stop(h);
+            Frames(4);
+            EXPECT_EQ(ended, static_cast<int>(std::size(cases))) << "every frame's locals are destroyed";
+            EXPECT_EQ(intact, finishing) << "no two live routines share a frame";
+            EXPECT_EQ(routines.liveCount(), 0u);
+            if (!block_pool::Recycles()) continue;
+            if (round == 0) {
+                spareAfterFirst = block_pool::SpareBlocks();
+                EXPECT_GT(spareAfterFirst, 0u) << "ended routines' frames wait for reuse";
+            } else {
+                EXPECT_EQ(block_pool::SpareBlocks(), spareAfterFirst) << "later rounds reuse the same frames";
+            }
+        }
+    });
+    run.join();
 }
 
 TEST_F(RoutineTest, SceneTeardownEndsEverything) {
