@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <new>
 #include <string>
 
@@ -162,7 +161,7 @@ struct Fight {
     // died, each through a spawner's InitObject in turn (pool, scatter, parent, registry), then set
     // chasing the squad as a target zone would.
     void TopUp() {
-        std::deque<eng::EntityRef>& ring = pools->poolDictionary.at(kEnemyTag);
+        eng::RingQueue<eng::EntityRef>& ring = pools->poolDictionary.at(kEnemyTag);
         for (int i = liveEnemies; i < enemies; ++i) {
             Spawner_Base* spawner = point->spawners[size_t(next++ % point->spawners.size())].Get();
             spawner->InitObject();

@@ -35,7 +35,8 @@ void ObjectPooler::BuildPools() {
             eng::Log::Error("Pool with tag" + pool.tag + "is listed twice; the second is not built!");
             continue;
         }
-        std::deque<eng::EntityRef> queue;
+        eng::RingQueue<eng::EntityRef> queue;
+        queue.reserve(static_cast<size_t>(pool.size));
         eng::Entity& container = world().Create(pool.tag, &entity());
         if (const eng::Entity* prefab = pool.prefab.Get()) {
             for (int i = 0; i < pool.size; ++i) {
@@ -54,7 +55,7 @@ eng::Entity* ObjectPooler::SpawnFromPool(std::string_view tag, eng::Vec3 positio
         eng::Log::Warning("Pool with tag" + std::string(tag) + "doesn't exist!");
         return nullptr;
     }
-    std::deque<eng::EntityRef>& queue = found->second;
+    eng::RingQueue<eng::EntityRef>& queue = found->second;
     // Copies destroyed by someone else drop out of the ring.
     while (!queue.empty() && !queue.front().Get()) queue.pop_front();
     if (queue.empty()) {

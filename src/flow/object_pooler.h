@@ -2,12 +2,12 @@
 // Fixed rings of pre-made copies, one per tag, handed out in strict rotation so that bullets,
 // followers and enemies are reused rather than created during play. Nothing is taken back: an
 // object that is done deactivates itself and waits for its turn.
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/ring_queue.h"
 #include "platform/base/types.h"
 #include "platform/core/reflect.h"
 
@@ -25,8 +25,9 @@ class ObjectPooler : public eng::Component {
     static eng::Ref<ObjectPooler> instance;
 
     std::vector<Pool> pools;
-    // Per tag, its copies in hand-out order: the front goes next.
-    std::unordered_map<std::string, std::deque<eng::EntityRef>> poolDictionary;
+    // Per tag, its copies in hand-out order: the front goes next. A ring, so that handing one
+    // out (front to back) never allocates.
+    std::unordered_map<std::string, eng::RingQueue<eng::EntityRef>> poolDictionary;
 
     static void Describe(eng::TypeBuilder<ObjectPooler>& t);
 

@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 
 struct LogState {
-    std::deque<EffectEvent> events;
+    RingQueue<EffectEvent> events;
     uint64_t last = 0;
     size_t capacity = 4096;
 };
@@ -22,16 +22,16 @@ LogState& State() {
 void EffectsLog::Record(EffectEvent event) {
     LogState& s = State();
     event.sequence = ++s.last;
+    while (s.events.size() >= s.capacity) s.events.pop_front();  // first, so the buffer need not grow
     s.events.push_back(std::move(event));
-    while (s.events.size() > s.capacity) s.events.pop_front();
 }
 
-const std::deque<EffectEvent>& EffectsLog::Events() {
+const RingQueue<EffectEvent>& EffectsLog::Events() {
     return State().events;
 }
 
 std::deque<EffectEvent> EffectsLog::Since(uint64_t after) {
-    const std::deque<EffectEvent>& events = State().events;
+    const RingQueue<EffectEvent>& events = State().events;
     if (events.empty() || after >= events.back().sequence) return {};
     // Kept events carry consecutive numbers.
     size_t skip =

@@ -2,12 +2,14 @@
 // What the headless engine would have shown and played: particle effects started and stopped,
 // sounds played. Process-wide, in order, with game time and world position, so tests and the
 // viewer can read them. Only the most recent `capacity()` events are kept; `sequence` keeps
-// counting so a reader can pick up where it left off.
+// counting so a reader can pick up where it left off. Once full, recording reuses the oldest
+// event's place.
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 
+#include "platform/base/ring_queue.h"
 #include "platform/base/types.h"
 
 namespace eng {
@@ -27,7 +29,7 @@ struct EffectEvent {
 class EffectsLog {
   public:
     static void Record(EffectEvent event);
-    static const std::deque<EffectEvent>& Events();
+    static const RingQueue<EffectEvent>& Events();
     // Events with a sequence number above `after`, for readers that poll.
     static std::deque<EffectEvent> Since(uint64_t after);
     // Sequence number of the latest event (0 before any).
