@@ -18,6 +18,16 @@ T LoadOr(const std::string& key, T fallback) {
     return loaded.ok ? loaded.value : fallback;
 }
 
+// The keys read for every enemy that spawns, built once.
+const std::string& LevelKey() {
+    static const std::string key = SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelTag);
+    return key;
+}
+const std::string& LevelFactorKey() {
+    static const std::string key = SaveOrLoadManager::Key(SaveOrLoadManager::CurrentLevelFactorTag);
+    return key;
+}
+
 }  // namespace
 
 void SaveOrLoadManager::Describe(eng::TypeBuilder<SaveOrLoadManager>& t) {
@@ -80,7 +90,7 @@ void SaveOrLoadManager::SetFloat(float value, const std::string& tag) {
 }
 
 int SaveOrLoadManager::CurrentLevel() const {
-    const int level = GetInt(std::string(CurrentLevelTag));
+    const int level = LoadOr<int>(LevelKey(), -1);
     if (level >= 1 || level == -1) return level;
     // A damaged or hand-edited file: the level counts as not stored, so play starts over.
     if (warnedLevel_ != level) {
@@ -106,9 +116,9 @@ float SaveOrLoadManager::LevelFactor() const {
     if (!std::isfinite(factor)) factor = FactorOf(1);  // a level far beyond any build's
     if (tempLevel != level) {
         tempLevel = level;
-        eng::DefaultSave().Save(Key(CurrentLevelFactorTag), factor);
+        eng::DefaultSave().Save(LevelFactorKey(), factor);
     }
-    const float stored = GetFloat(std::string(CurrentLevelFactorTag));
+    const float stored = LoadOr<float>(LevelFactorKey(), -1.0f);
     if (std::isfinite(stored) && stored > 0) return stored;
     // Enemy health is multiplied by it: a damaged value must never reach play.
     if (!warnedFactor_) {

@@ -274,6 +274,10 @@ void Animator::Advance(float dt) {
     }
 }
 
+void Animator::OnCreate() {
+    params_.reserve(states.size());
+}
+
 void Animator::OnLateFrame() {
     Advance(world().time().deltaTime);
 }

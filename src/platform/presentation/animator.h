@@ -93,6 +93,9 @@ class Animator : public Component {
     // Advances the machine by dt game seconds (the after-all-per-frame step calls it).
     void Advance(float dt);
 
+    // Makes room for a trigger per state, so that a pooled character's first death or jump
+    // does not allocate in the middle of play.
+    void OnCreate() override;
     void OnLateFrame() override;
     void OnDisable() override;
 

@@ -10,6 +10,7 @@ struct LogState {
     RingQueue<EffectEvent> events;
     uint64_t last = 0;
     size_t capacity = 4096;
+    LogState() { events.reserve(capacity); }  // recording never allocates beyond the events' names
 };
 
 LogState& State() {
@@ -62,6 +63,7 @@ void EffectsLog::SetCapacity(size_t events) {
     LogState& s = State();
     s.capacity = events > 0 ? events : 1;
     while (s.events.size() > s.capacity) s.events.pop_front();
+    s.events.reserve(s.capacity);
 }
 
 const char* EffectEventKindName(EffectEventKind kind) {
