@@ -7,7 +7,8 @@
 // the cost grows.
 //
 // Counters: ms per frame (mean over the 600 frames), the counts actually seen per frame (members,
-// live enemies, bullets in flight), kills and spawns per frame, and heap allocations per frame.
+// live enemies, bullets in flight), kills and spawns per frame, heap allocations per frame, and
+// the frames of warm-up before the timed ones.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,7 +37,11 @@
 namespace {
 
 constexpr int kFrames = 600;
-constexpr int kWarmFrames = 180;  // the squad settles, the first enemies come into range
+// Warm-up: the squad settles and the first enemies come into range; then on until as many enemies
+// have died as their pool holds, so that what each copy sets up on its first spawn and death, the
+// power meter's steps and the peaks of bullets in flight and of dying enemies are behind the
+// timed frames.
+constexpr int kWarmFrames = 180;
 constexpr int kSquad = 400, kEnemies = 800, kBullets = 2000;
 constexpr float kFireRate = 0.25f;
 constexpr const char* kEnemyTag = "Grunt";
@@ -108,6 +113,8 @@ struct Fight {
     int liveEnemies = 0;
     int64_t spawned = 0;
 
+    int enemyPool() const { return 3 * enemies; }
+
     explicit Fight(double scale)
         : squad(static_cast<int>(kSquad * scale)),
           enemies(static_cast<int>(kEnemies * scale)),
@@ -122,7 +129,7 @@ struct Fight {
         Replace(text, "@SQUAD@", squad);
         Replace(text, "@BULLETS@", bullets + bullets / 4);
         // Room for the dead still playing their death (a ring hands out strictly in turn).
-        Replace(text, "@ENEMIES@", 3 * enemies);
+        Replace(text, "@ENEMIES@", enemyPool());
         if (!host.loader().LoadText(host.world(), text, "fight.json", "Fight", error)) return false;
         host.Step();  // pools filled
         gm = GameManager::instance.Get();
@@ -191,7 +198,8 @@ void BM_Fight(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < kWarmFrames; ++i) {
+    int warm = 0;
+    for (; warm < kWarmFrames || fight.spawned - fight.liveEnemies < fight.enemyPool(); ++warm) {
         fight.TopUp();
         fight.host.Step();
         fight.liveEnemies = fight.Count(kEnemyTag, true);
@@ -226,6 +234,7 @@ void BM_Fight(benchmark::State& state) {
     state.counters["kills"] = static_cast<double>(kills) / f;
     state.counters["spawns"] = static_cast<double>(fight.spawned - spawnedBefore) / f;
     state.counters["allocs"] = static_cast<double>(allocations) / f;
+    state.counters["warm_frames"] = warm;
     state.counters["pool_warnings"] = static_cast<double>(fight.quiet.Lines().size());
 }
 
