@@ -19,12 +19,14 @@ function harness(cmd, args, extra, cwd, more) {
 // Scene, seed, frames, watches beside the common ones: the autopilot plays (menu, steering,
 // powers), so every system takes part. The test track's titan turns on a tween whose setter
 // passes its rotation by value, the value that once came out as the identity on the web; the
-// full levels run on past the load of the next one.
+// full levels run on past the load of the next one. A formation's slot stands on a sine and a
+// cosine, which the C libraries round differently (frame 574 here).
 const cases = [
   ['Level 1', 1, 700], ['Level 2', 3, 700], ['Level 3', 11, 700], ['Level 4', 5, 700], ['Level 5', 2, 700],
   ['Test Track 1', 4, 700], ['Level 1', 7, 3000], ['Level 3', 11, 3000], ['Level 4', 5, 3000],
   ['Test Track 1', 4, 1500, ['Titan A:rotation', 'Grunt#23:rotation']], ['Test Track 1', 1, 1500],
   ['Level 1', 1, 3000], ['Level 1', 4, 3000], ['Level 2', 5, 3500], ['Level 2', 7, 4000], ['Level 1', 6, 3000],
+  ['Level 2', 5, 700, ['Point#5:position']],
 ];
 
 // The page's build finds its packaged content beside it.

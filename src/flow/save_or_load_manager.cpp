@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/base/portable_math.h"
 #include "platform/persist/default_save.h"
 
 eng::Ref<SaveOrLoadManager> SaveOrLoadManager::instance;
@@ -107,7 +108,7 @@ void SaveOrLoadManager::SetCurrentLevel(int level) {
 
 float SaveOrLoadManager::FactorOf(int level) {
     // Single precision throughout, on the whole number level / 10 (truncated toward zero).
-    return std::pow(1.1f, static_cast<float>(level / 10));
+    return eng::Pow(1.1f, static_cast<float>(level / 10));
 }
 
 float SaveOrLoadManager::LevelFactor() const {

@@ -7,6 +7,7 @@
 #include "flow/object_pooler.h"
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
+#include "platform/base/portable_math.h"
 #include "platform/core/tween_shortcuts.h"
 #include "platform/core/world.h"
 #include "squad/player_base.h"
@@ -270,7 +271,7 @@ const std::vector<eng::Vec2>& Formation::UnitRing(int count) {
         for (int i = 0; i < count; ++i) {
             const float angle =
                 (kTwoPi / static_cast<float>(count)) * static_cast<float>(i) - circleAngleOffset;
-            ring.emplace_back(std::cos(angle), std::sin(angle));
+            ring.emplace_back(eng::Cos(angle), eng::Sin(angle));
         }
     }
     return ring;

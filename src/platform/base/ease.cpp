@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/base/portable_math.h"
+
 namespace eng {
 
 namespace {
@@ -50,11 +52,11 @@ float EvaluateEase(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kHalfPi);
+            return 1 - Cos(t * kHalfPi);
         case Ease::OutSine:
-            return std::sin(t * kHalfPi);
+            return Sin(t * kHalfPi);
         case Ease::InOutSine:
-            return 0.5f * (1 - std::cos(kPiF * t));
+            return 0.5f * (1 - Cos(kPiF * t));
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:
@@ -84,11 +86,11 @@ float EvaluateEase(Ease ease, float t) {
             return 1 - 8 * u * u * u * u;
         }
         case Ease::InExpo:
-            return std::pow(2.0f, 10 * (t - 1));
+            return Pow(2.0f, 10 * (t - 1));
         case Ease::OutExpo:
-            return 1 - std::pow(2.0f, -10 * t);
+            return 1 - Pow(2.0f, -10 * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10) : 1 - 0.5f * std::pow(2.0f, 10 - 20 * t);
+            return t < 0.5f ? 0.5f * Pow(2.0f, 20 * t - 10) : 1 - 0.5f * Pow(2.0f, 10 - 20 * t);
         case Ease::InBack:
             return t * t * ((kBack + 1) * t - kBack);
         case Ease::OutBack: {
@@ -108,7 +110,7 @@ float EvaluateEase(Ease ease, float t) {
         case Ease::InOutBounce:
             return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * (1 + OutBounce(2 * t - 1));
         case Ease::OutElastic:
-            return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPiF / 3)) + 1;
+            return Pow(2.0f, -10 * t) * Sin((t * 10 - 0.75f) * (2 * kPiF / 3)) + 1;
     }
     return t;
 }

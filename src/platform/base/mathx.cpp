@@ -8,6 +8,8 @@
 #include <glm/gtx/norm.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "platform/base/portable_math.h"
+
 namespace eng {
 
 float Clamp(float value, float min, float max) {
@@ -103,9 +105,9 @@ float WrapDegrees(double deg) {
 Quat QuatFromEuler(Vec3 degrees) {
     // Double precision keeps quarter turns (90, 180, 270) as exact as float allows.
     glm::dvec3 r = glm::radians(glm::dvec3(degrees));
-    glm::dquat qy = glm::angleAxis(r.y, glm::dvec3(0, 1, 0));
-    glm::dquat qx = glm::angleAxis(r.x, glm::dvec3(1, 0, 0));
-    glm::dquat qz = glm::angleAxis(r.z, glm::dvec3(0, 0, 1));
+    glm::dquat qy(Cos(r.y * 0.5), 0, Sin(r.y * 0.5), 0);
+    glm::dquat qx(Cos(r.x * 0.5), Sin(r.x * 0.5), 0, 0);
+    glm::dquat qz(Cos(r.z * 0.5), 0, 0, Sin(r.z * 0.5));
     return Quat(qy * qx * qz);
 }
 
@@ -116,16 +118,16 @@ Vec3 EulerFromQuat(Quat qf) {
     double m00 = 1 - 2 * (y * y + z * z), m01 = 2 * (x * y - w * z), m02 = 2 * (x * z + w * y);
     double m10 = 2 * (x * y + w * z), m11 = 1 - 2 * (x * x + z * z), m12 = 2 * (y * z - w * x);
     double m22 = 1 - 2 * (x * x + y * y);
-    double cosPitch = std::hypot(m10, m11);
-    double pitch = std::atan2(-m12, cosPitch);
+    double cosPitch = std::sqrt(m10 * m10 + m11 * m11);  // both at most 1: no overflow to guard
+    double pitch = Atan2(-m12, cosPitch);
     double yaw, roll;
     if (cosPitch > 1e-6) {
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
+        yaw = Atan2(m02, m22);
+        roll = Atan2(m10, m11);
     } else {
         // Looking straight up or down: yaw and roll turn about the same axis; keep it all in yaw.
         roll = 0;
-        yaw = m12 < 0 ? std::atan2(m01, m00) : std::atan2(-m01, m00);
+        yaw = m12 < 0 ? Atan2(m01, m00) : Atan2(-m01, m00);
     }
     return Vec3(WrapDegrees(glm::degrees(pitch)), WrapDegrees(glm::degrees(yaw)),
                 WrapDegrees(glm::degrees(roll)));
@@ -155,14 +157,25 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
 
 float Angle(Quat a, Quat b) {
     float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-7f ? 0.0f : 2.0f * std::acos(d) * kRadToDeg;
+    return d > 1.0f - 1e-7f ? 0.0f : 2.0f * Acos(d) * kRadToDeg;
 }
 
 Quat Slerp(Quat a, Quat b, float t) {
     return SlerpUnclamped(a, b, Clamp01(t));
 }
 Quat SlerpUnclamped(Quat a, Quat b, float t) {
-    return glm::normalize(glm::slerp(a, b, t));
+    // glm::slerp's steps, with sines of our own.
+    float cosTheta = glm::dot(a, b);
+    Quat z = b;
+    if (cosTheta < 0) {
+        z = -b;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1 - FLT_EPSILON)
+        return glm::normalize(
+            Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t)));
+    const float angle = Acos(cosTheta);
+    return glm::normalize((Sin((1 - t) * angle) * a + Sin(t * angle) * z) / Sin(angle));
 }
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/mathx.h"
+#include "platform/base/portable_math.h"
 
 namespace eng {
 
@@ -21,7 +22,7 @@ float SafeFov(const Lens& lens) {
 
 // Half-extent of the picture at distance 1: x and y of the frustum's edge.
 Vec2 HalfExtent(const Lens& lens, Vec2 screen) {
-    float halfHeight = std::tan(SafeFov(lens) * 0.5f * kDegToRad);
+    float halfHeight = Tan(SafeFov(lens) * 0.5f * kDegToRad);
     return Vec2(halfHeight * screen.x / screen.y, halfHeight);
 }
 

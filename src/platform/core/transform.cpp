@@ -6,6 +6,7 @@
 
 #include "platform/base/assert.h"
 #include "platform/base/mathx.h"
+#include "platform/base/portable_math.h"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
 
@@ -133,7 +134,7 @@ void Transform::Rotate(Vec3 eulerDegrees, Space space) {
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
     if (glm::length(axis) < 1e-6f) return;
-    Quat r = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    Quat r = AngleAxis(glm::radians(degrees), glm::normalize(axis));
     SetPosition(point + r * (position() - point));
     SetRotation(r * rotation());
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/portable_math.h"
 #include "platform/core/entity.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -46,7 +47,7 @@ TweenHandle Bound(Transform& t, TweenHandle h) {
 float PunchWave(float f, int vibrato, float elasticity) {
     if (!(f > 0) || f >= 1) return 0;
     int swings = vibrato < 1 ? 1 : vibrato;
-    float s = std::sin(kPi * static_cast<float>(swings) * f);
+    float s = Sin(kPi * static_cast<float>(swings) * f);
     if (s < 0) s *= elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity);
     return s * (1 - f);
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/base/portable_math.h"
+
 namespace eng {
 
 using physics::FromBt;
@@ -19,7 +21,7 @@ btTransform Offset(const ColliderRec& c) {
 
 // Bullet damps as v *= (1 - d)^dt; this d gives the exponential decay exp(-drag * dt).
 float DampingFor(float drag) {
-    return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag);
+    return drag <= 0 ? 0.0f : 1.0f - Exp(-drag);
 }
 
 }  // namespace

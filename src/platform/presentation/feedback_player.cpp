@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/mathx.h"
+#include "platform/base/portable_math.h"
 #include "platform/core/world.h"
 #include "platform/presentation/camera_brain.h"
 
@@ -113,7 +114,7 @@ void FeedbackPlayer::StepPunch(size_t i, float local) {
     Transform& tr = target->transform();
     Vec3 now = tr.localScale();
     if (now != run.written) run.base = now / run.factor;  // someone else changed the scale: keep it
-    Vec3 factor = Vec3(1) + f.punch * std::sin(kPi * local / f.duration);
+    Vec3 factor = Vec3(1) + f.punch * Sin(kPi * local / f.duration);
     factor = glm::max(factor, Vec3(1e-3f));  // a punch below -100% would flatten the object
     run.factor = factor;
     run.written = run.base * factor;
