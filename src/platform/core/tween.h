@@ -26,11 +26,13 @@
 //   value is read when the timeline reaches it. A sequence is a tween too: an empty one
 //   completes on its first step like any tween of duration 0, and appending to a sequence
 //   that has completed leaves the tween playing on its own.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/block_pool.h"
 #include "platform/base/ease.h"
 #include "platform/base/handle.h"
 #include "platform/base/mathx.h"
@@ -51,6 +53,10 @@ struct TweenNode;
 class TweenDriver {
   public:
     virtual ~TweenDriver() = default;
+    // Each tween makes one: the memory is recycled (block_pool.h), so that tweens started per
+    // event cost no heap allocation once warm. The virtual destructor gives delete the size.
+    static void* operator new(std::size_t size) { return block_pool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_pool::Free(p, size); }
     virtual void Begin() = 0;
     // eased: the eased fraction (may overshoot 0..1); atEnd: the last step, write the end value.
     virtual void Apply(float eased, bool atEnd) = 0;

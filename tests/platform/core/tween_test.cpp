@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/base/block_pool.h"
 #include "platform/base/mathx.h"
 #include "platform/core/tween_shortcuts.h"
 #include "platform/core/world.h"
@@ -307,6 +310,64 @@ TEST_F(TweenTest, KillingAndClearingFromInsideTweenCodeIsSafe) {
     EXPECT_FALSE(victim.IsActive());
     EXPECT_EQ(tweens.activeCount(), 0u);
     Frames(5);
+}
+
+// A driver of about N bytes that counts its steps and its destruction.
+template <std::size_t N>
+struct PaddedDriver : detail::TweenDriver {
+    int* steps;
+    int* destroyed;
+    std::array<char, N> pad{};
+    PaddedDriver(int* s, int* d) : steps(s), destroyed(d) {}
+    ~PaddedDriver() override { ++*destroyed; }
+    void Begin() override {}
+    void Apply(float, bool) override { ++*steps; }
+};
+
+TEST_F(TweenTest, DriversOfAnySizeAreRecycledAndDestroyedOnce) {
+    struct Case {
+        std::unique_ptr<detail::TweenDriver> (*make)(int*, int*);
+        float duration;
+        bool killed;  // killed after a frame, before its end
+    };
+    auto small = [](int* s, int* d) -> std::unique_ptr<detail::TweenDriver> {
+        return std::make_unique<PaddedDriver<8>>(s, d);
+    };
+    auto middle = [](int* s, int* d) -> std::unique_ptr<detail::TweenDriver> {
+        return std::make_unique<PaddedDriver<300>>(s, d);
+    };
+    auto large = [](int* s, int* d) -> std::unique_ptr<detail::TweenDriver> {
+        return std::make_unique<PaddedDriver<3000>>(s, d);  // beyond the largest recycled block
+    };
+    const Case cases[] = {{small, 0, false},      {small, 0.05f, false}, {small, 0.1f, true},
+                          {middle, 0.02f, false}, {middle, 0.1f, true},  {large, 0.03f, false},
+                          {large, 0.1f, true},    {middle, 0, false},    {small, 0.04f, false}};
+    // On a thread of its own, whose free lists start empty.
+    std::thread run([&] {
+        std::size_t spareAfterFirst = 0;
+        for (int round = 0; round < 3; ++round) {
+            int steps = 0, destroyed = 0;
+            std::vector<TweenHandle> toKill;
+            for (const Case& c : cases) {
+                TweenHandle h = tweens.Custom(c.make(&steps, &destroyed), c.duration);
+                if (c.killed) toKill.push_back(h);
+            }
+            Frames(2);
+            for (TweenHandle h : toKill) h.Kill();
+            Frames(10);
+            EXPECT_EQ(destroyed, static_cast<int>(std::size(cases))) << "each driver is destroyed once";
+            EXPECT_EQ(tweens.activeCount(), 0u);
+            EXPECT_GT(steps, 0);
+            if (!block_pool::Recycles()) continue;
+            if (round == 0) {
+                spareAfterFirst = block_pool::SpareBlocks();
+                EXPECT_GT(spareAfterFirst, 0u) << "finished tweens' drivers wait for reuse";
+            } else {
+                EXPECT_EQ(block_pool::SpareBlocks(), spareAfterFirst) << "later rounds reuse the same blocks";
+            }
+        }
+    });
+    run.join();
 }
 
 TEST_F(TweenTest, KillTargetKillsOnlyThatObjectsTweens) {
