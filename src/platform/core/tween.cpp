@@ -272,9 +272,17 @@ void TweenSystem::Advance(Node& n, double t) {
 }
 
 void TweenSystem::Finish(Node& n) {
-    std::vector<std::function<void()>> callbacks = std::move(n.onComplete);
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(n.onComplete);
     Retire(n);  // stale inside its own callbacks: killing it there does nothing
     for (auto& fn : callbacks) fn();
+    KeepBuffer(n, callbacks);
+}
+
+void TweenSystem::KeepBuffer(Node& n, std::vector<std::function<void()>>& callbacks) {
+    // The list's memory stays with the node for its next tween, unless that has begun one.
+    callbacks.clear();
+    if (n.onComplete.capacity() == 0) n.onComplete.swap(callbacks);
 }
 
 void TweenSystem::KillNode(Node& n, bool complete) {
@@ -311,11 +319,13 @@ void TweenSystem::Sweep() {
         retired_.pop_back();
         // Taken out first: destroying captured state may call back into the tweens.
         std::unique_ptr<detail::TweenDriver> driver = std::move(n.driver);
-        std::vector<std::function<void()>> callbacks = std::move(n.onComplete);
+        std::vector<std::function<void()>> callbacks;
+        callbacks.swap(n.onComplete);
         n.items.clear();
         n.target = {};
         n.hasTarget = false;
         free_.push_back(n.index);
+        KeepBuffer(n, callbacks);
     }
     size_t kept = 0;
     for (SlotId id : order_)

@@ -206,6 +206,8 @@ class TweenSystem {
     // Moves n to `t` seconds of its own time (delay included), running what falls due.
     void Advance(Node& n, double t);
     void Finish(Node& n);
+    // Destroys the callbacks taken from n and hands their memory back to n's list.
+    void KeepBuffer(Node& n, std::vector<std::function<void()>>& callbacks);
     void KillNode(Node& n, bool complete);
     void Retire(Node& n);  // no longer active; freed by the next sweep
     void Sweep();
