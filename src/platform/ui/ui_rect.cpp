@@ -1,7 +1,5 @@
 #include "platform/ui/ui_rect.h"
 
-#include <vector>
-
 #include "platform/ui/ui_canvas.h"
 
 namespace eng {
@@ -33,15 +31,18 @@ UiPlacement UiRect::PlaceChild(const UiPlacement& parent, const Entity& child) {
     return p;
 }
 
+namespace {
+// x's placement, its parents' first, from the canvas down (no list: hit tests run every frame).
+UiPlacement PlaceBelow(const UiCanvas& canvas, const Entity& x) {
+    if (&x == &canvas.entity()) return canvas.Placement();
+    return UiRect::PlaceChild(PlaceBelow(canvas, *x.parent()), x);
+}
+}  // namespace
+
 bool PlaceOnScreen(const Entity& e, UiPlacement& out) {
     UiCanvas* canvas = UiCanvas::Of(e);
     if (!canvas) return false;
-    // The chain from just below the canvas down to e, placed top-down.
-    std::vector<const Entity*> chain;
-    for (const Entity* x = &e; x != &canvas->entity(); x = x->parent()) chain.push_back(x);
-    UiPlacement p = canvas->Placement();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = UiRect::PlaceChild(p, **it);
-    out = p;
+    out = PlaceBelow(*canvas, e);
     return true;
 }
 
