@@ -370,6 +370,32 @@ TEST_F(TweenTest, DriversOfAnySizeAreRecycledAndDestroyedOnce) {
     run.join();
 }
 
+TEST_F(TweenTest, ReusedTweensRunOnlyTheirOwnCallbacks) {
+    // One tween after another in the same slot, each ending its own way; a callback of one must
+    // never run for a later one.
+    enum class End { Completes, Killed, CompletedByKill, StartsAnother };
+    const End ends[] = {End::Completes, End::Killed,          End::Completes, End::StartsAnother,
+                        End::Killed,    End::CompletedByKill, End::Completes, End::Killed};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(ends); ++i) {
+        const std::string name = "t" + std::to_string(i);
+        TweenHandle h =
+            FloatTo(static_cast<float>(i), 0.05f).OnComplete([this, name] { log.push_back(name); });
+        if (ends[i] == End::StartsAnother) {
+            h.OnComplete(
+                [this, name] { FloatTo(0, 0.05f).OnComplete([this, name] { log.push_back(name + "+"); }); });
+        }
+        Frames(1);
+        if (ends[i] == End::Killed) h.Kill();
+        if (ends[i] == End::CompletedByKill) h.Kill(true);
+        Frames(10);
+        if (ends[i] != End::Killed) expected.push_back(name);
+        if (ends[i] == End::StartsAnother) expected.push_back(name + "+");
+        EXPECT_EQ(tweens.activeCount(), 0u);
+    }
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(TweenTest, KillTargetKillsOnlyThatObjectsTweens) {
     Entity& a = world.Create("A");
     Entity& b = world.Create("B");
