@@ -169,7 +169,7 @@ RoutineHandle RoutineScheduler::HandleOf(const Task& task) const {
     return RoutineHandle(serial_, SlotId{task.index, task.generation});
 }
 
-RoutineScheduler::Task& RoutineScheduler::Allocate(Component& owner, std::string name) {
+RoutineScheduler::Task& RoutineScheduler::Allocate(Component& owner, std::string_view name) {
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -191,7 +191,7 @@ RoutineScheduler::Task& RoutineScheduler::Allocate(Component& owner, std::string
     t.ownerEntity = owner.entity().slot();
     if (t.ownerEntity.index >= perEntity_.size()) perEntity_.resize(t.ownerEntity.index + 1, 0);
     ++perEntity_[t.ownerEntity.index];
-    t.name = std::move(name);
+    t.name.assign(name);
     order_.push_back(SlotId{index, t.generation});
     ++liveCount_;
     return t;
@@ -205,14 +205,14 @@ bool RoutineScheduler::CanStart(Component& owner, std::string_view what, std::st
     return false;
 }
 
-RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, std::string name) {
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, std::string_view name) {
     detail::RoutineCoro coro = routine.Release();
     if (!coro) return {};
     if (!CanStart(owner, "routine", name)) {
         coro.destroy();
         return {};
     }
-    Task& t = Allocate(owner, std::move(name));
+    Task& t = Allocate(owner, name);
     t.isCall = false;
     t.root = coro;
     t.leaf = coro;
@@ -226,9 +226,9 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, std::st
 }
 
 RoutineHandle RoutineScheduler::Invoke(Component& owner, std::function<void()> fn, float seconds,
-                                       std::string name) {
+                                       std::string_view name) {
     if (!fn || !CanStart(owner, "delayed call", name)) return {};
-    Task& t = Allocate(owner, std::move(name));
+    Task& t = Allocate(owner, name);
     t.isCall = true;
     t.wait = WaitKind::Call;
     t.due = world_.time().time + (seconds > 0 ? seconds : 0.0);

@@ -56,8 +56,9 @@ class RoutineScheduler {
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // Runs the routine at once up to its first wait. On an inactive object nothing runs, a
-    // warning is logged and the handle is empty.
-    RoutineHandle Start(Component& owner, Routine routine, std::string name = {});
+    // warning is logged and the handle is empty. The name is copied into a slot that keeps its
+    // memory, so names started again and again cost no allocation once warm.
+    RoutineHandle Start(Component& owner, Routine routine, std::string_view name = {});
     // Ends the routine or delayed call; stale or empty handles are ignored. A routine that
     // stops itself runs on to its next wait and ends there.
     void Stop(RoutineHandle handle);
@@ -69,7 +70,8 @@ class RoutineScheduler {
     bool IsRunning(const Component& owner, std::string_view name) const;
 
     // Calls fn after `seconds` of game time (the next frame at the earliest).
-    RoutineHandle Invoke(Component& owner, std::function<void()> fn, float seconds, std::string name = {});
+    RoutineHandle Invoke(Component& owner, std::function<void()> fn, float seconds,
+                         std::string_view name = {});
     // Cancels owner's pending delayed calls with that name, or all of them.
     void CancelInvoke(Component& owner, std::string_view name);
     void CancelInvoke(Component& owner);
@@ -94,7 +96,7 @@ class RoutineScheduler {
     using Task = detail::RoutineTask;
 
     Task* Find(RoutineHandle handle) const;
-    Task& Allocate(Component& owner, std::string name);
+    Task& Allocate(Component& owner, std::string_view name);
     RoutineHandle HandleOf(const Task& task) const;
     bool CanStart(Component& owner, std::string_view what, std::string_view name) const;
     bool Due(Task& task);
