@@ -10,6 +10,11 @@ namespace {
 enum Kind : int { kSolidBare, kSolidKinematic, kSolidDynamic, kTriggerBare, kTriggerBody };
 
 constexpr btScalar kFatMargin = 0.05f;  // bounds moved less than this keep their tree node
+// A node filed again for a move reaches one more such move ahead, so a bullet or a runner
+// keeps it for about two steps instead of one: half the tree updates, for nodes a little
+// longer (pairs are still decided on the exact bounds). A jump counts as a move of at most
+// this much per axis, so a teleported object does not keep a node across the level.
+constexpr btScalar kLongestLead = 2;
 
 bool IsTrigger(int kind) {
     return kind == kTriggerBare || kind == kTriggerBody;
@@ -140,6 +145,9 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher*) {
     auto* p = static_cast<Proxy*>(proxy);
+    btVector3 lead = aabbMin - p->m_aabbMin;
+    lead.setMax(btVector3(-kLongestLead, -kLongestLead, -kLongestLead));
+    lead.setMin(btVector3(kLongestLead, kLongestLead, kLongestLead));
     p->m_aabbMin = aabbMin;
     p->m_aabbMax = aabbMax;
     const int tree = TreeOf(p);
@@ -149,7 +157,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     }
     if (!p->leaf) return;  // parked
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    if (!p->leaf->volume.Contain(volume)) trees_[tree].update(p->leaf, volume, kFatMargin);
+    trees_[tree].update(p->leaf, volume, lead, kFatMargin);  // only if it left its node
 }
 
 void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
