@@ -76,6 +76,10 @@ class Transform {
     uint64_t stamp() const { return stamp_; }
     uint64_t scaleChange() const;
     static uint64_t CurrentStamp();
+    // A mark the physics step sets on moved transforms and those below them, and clears once
+    // their poses are pushed; kept here, where the step reads the object's layer anyway.
+    bool moveMarked() const { return moveMarked_; }
+    void SetMoveMarked(bool marked) { moveMarked_ = marked; }
 
   private:
     friend class World;
@@ -90,6 +94,7 @@ class Transform {
     uint64_t stamp_ = 0;
     uint64_t scaleStamp_ = 0;
     bool moveListed_ = false;  // on the world's moved list, at moveIndex_
+    bool moveMarked_ = false;
     uint32_t moveIndex_ = 0;
 };
 

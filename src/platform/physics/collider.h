@@ -46,7 +46,6 @@ class Collider : public Component {
     bool pushedTrigger_ = false;
     ShapeDesc pushedShape_;
     size_t listIndex_ = 0;
-    bool poseDirty_ = false;  // its transform or one above it changed since the last push
     // Whether the world reports its pairs' stays, and the objects' component lists as they
     // were when that was decided (a change means deciding again).
     bool reportsStays_ = true;
@@ -113,7 +112,6 @@ class Rigidbody : public Component {
     float pushedMass_ = 1;
     uint64_t pushedStamp_ = 0;
     size_t listIndex_ = 0;
-    bool poseDirty_ = false;  // its transform or one above it changed since the last push
 };
 
 // What a component's collision step is told about the other side.

@@ -186,25 +186,16 @@ void PhysicsSystem::Remove(Collider& c) {
 }
 
 void PhysicsSystem::MarkMoved() {
-    const uint64_t before = takenStamp_;  // every change after it is on the list taken now
-    takenStamp_ = Transform::CurrentStamp();
     world_.TakeMovedTransforms(moved_);
     // A transform's move moves everything below it; inactive objects have nothing in the world.
-    auto mark = [](auto& self, Transform& t) -> void {
-        Entity& e = t.entity();
-        if (!e.activeInHierarchy()) return;
-        for (const auto& comp : e.components()) {
-            if (comp->kinds() & kKindCollider) static_cast<Collider*>(comp.get())->poseDirty_ = true;
-            if (comp->kinds() & kKindRigidbody) static_cast<Rigidbody*>(comp.get())->poseDirty_ = true;
-        }
+    // A transform marked already had its subtree marked with it.
+    auto mark = [this](auto& self, Transform& t) -> void {
+        if (t.moveMarked() || !t.entity().activeInHierarchy()) return;
+        t.SetMoveMarked(true);
+        marked_.push_back(&t);
         for (Transform* child : t.children()) self(self, *child);
     };
-    for (Transform* t : moved_) {
-        // A transform below another moved one is marked with it.
-        bool under = false;
-        for (const Transform* p = t->parent(); p && !under; p = p->parent()) under = p->stamp() > before;
-        if (!under) mark(mark, *t);
-    }
+    for (Transform* t : moved_) mark(mark, *t);
 }
 
 void PhysicsSystem::Sync(bool force) {
@@ -219,8 +210,7 @@ void PhysicsSystem::Sync(bool force) {
         if (b->useGravity != b->pushedGravity_)
             physics_.SetUseGravity(b->id_, b->pushedGravity_ = b->useGravity);
         if (b->mass != b->pushedMass_) physics_.SetMass(b->id_, b->pushedMass_ = b->mass);
-        if (!b->poseDirty_) continue;
-        b->poseDirty_ = false;
+        if (!b->transform().moveMarked()) continue;
         uint64_t stamp = b->transform().lastChange();
         if (stamp > b->pushedStamp_) {
             physics_.SetBodyPose(b->id_, b->transform().position(), b->transform().rotation());
@@ -245,9 +235,7 @@ void PhysicsSystem::Sync(bool force) {
         // A collider on a body moves with it; only a move relative to the body (or a new
         // scale) is pushed, so the body's own pose is never set twice in one step.
         Rigidbody* body = BodyOf(*c);
-        if (c->poseDirty_) {
-            c->poseDirty_ = false;
-            Transform& t = c->transform();
+        if (Transform& t = c->transform(); t.moveMarked()) {
             uint64_t stamp = body ? StampBelow(t, body->transform()) : t.lastChange();
             if (stamp > c->pushedStamp_) {
                 physics_.SetPose(c->id_, t.position(), t.rotation(), t.lossyScale());
@@ -256,6 +244,8 @@ void PhysicsSystem::Sync(bool force) {
         }
         UpdateStays(*c, body);
     }
+    for (Transform* t : marked_) t->SetMoveMarked(false);
+    marked_.clear();
     syncedStamp_ = Transform::CurrentStamp();
 }
 

@@ -71,11 +71,11 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Rigidbody*> bodies_;
     std::vector<ContactEvent> events_;  // copied: dispatch may change the world
     std::vector<Transform*> moved_;
+    std::vector<Transform*> marked_;  // moved and below, marked until the push
     std::vector<ColliderId> scratchIds_;
     std::vector<Collider*> scratchColliders_;
     std::vector<Ref<Collider>> early_;  // joined before their enable step; checked after the start
     uint64_t syncedStamp_ = 0;
-    uint64_t takenStamp_ = 0;                // the stamp when the moved list was last taken
     uint64_t layersVersion_ = ~uint64_t(0);  // the world's layer settings last configured
 };
 
