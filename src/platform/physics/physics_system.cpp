@@ -185,8 +185,12 @@ void PhysicsSystem::Remove(Collider& c) {
     c.id_ = {};
 }
 
-void PhysicsSystem::MarkMoved() {
+bool PhysicsSystem::MarkMoved() {
     world_.TakeMovedTransforms(moved_);
+    // Where most things moved (a crowd on the run), walking the moved subtrees costs more than
+    // looking at every collider's change stamp: then every one is looked at. Either way exactly
+    // the colliders and bodies whose stamps moved are pushed.
+    if (moved_.size() * 4 > colliders_.size() + bodies_.size()) return false;
     // A transform's move moves everything below it; inactive objects have nothing in the world.
     // A transform marked already had its subtree marked with it.
     auto mark = [this](auto& self, Transform& t) -> void {
@@ -196,12 +200,13 @@ void PhysicsSystem::MarkMoved() {
         for (Transform* child : t.children()) self(self, *child);
     };
     for (Transform* t : moved_) mark(mark, *t);
+    return true;
 }
 
 void PhysicsSystem::Sync(bool force) {
     ConfigureLayers();  // settings may arrive after the system (a scene loader attached later)
     if (!force && Transform::CurrentStamp() == syncedStamp_) return;
-    MarkMoved();
+    const bool marked = MarkMoved();
     // Flags are looked at on every object, poses only on the moved ones; the order of the
     // pushes is that of the lists either way.
     for (Rigidbody* b : bodies_) {
@@ -210,7 +215,7 @@ void PhysicsSystem::Sync(bool force) {
         if (b->useGravity != b->pushedGravity_)
             physics_.SetUseGravity(b->id_, b->pushedGravity_ = b->useGravity);
         if (b->mass != b->pushedMass_) physics_.SetMass(b->id_, b->pushedMass_ = b->mass);
-        if (!b->transform().moveMarked()) continue;
+        if (marked && !b->transform().moveMarked()) continue;
         uint64_t stamp = b->transform().lastChange();
         if (stamp > b->pushedStamp_) {
             physics_.SetBodyPose(b->id_, b->transform().position(), b->transform().rotation());
@@ -235,7 +240,7 @@ void PhysicsSystem::Sync(bool force) {
         // A collider on a body moves with it; only a move relative to the body (or a new
         // scale) is pushed, so the body's own pose is never set twice in one step.
         Rigidbody* body = BodyOf(*c);
-        if (Transform& t = c->transform(); t.moveMarked()) {
+        if (Transform& t = c->transform(); !marked || t.moveMarked()) {
             uint64_t stamp = body ? StampBelow(t, body->transform()) : t.lastChange();
             if (stamp > c->pushedStamp_) {
                 physics_.SetPose(c->id_, t.position(), t.rotation(), t.lossyScale());

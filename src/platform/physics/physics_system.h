@@ -52,8 +52,9 @@ class PhysicsSystem : public WorldSystem {
   private:
     void ConfigureLayers();
     void Sync(bool force);
-    // Marks the colliders and bodies at or below each transform moved since the last push.
-    void MarkMoved();
+    // Marks the transforms at or below each one moved since the last push; false when so
+    // much moved that the push looks at every collider's stamp instead.
+    bool MarkMoved();
     void Attach(Collider& c);
     void Dispatch();
     // Stay events only for colliders whose objects have a component that may handle them.

@@ -276,19 +276,26 @@ TEST_F(PhysicsComponents, EveryKindOfMoveIsPushed) {
              return Vec3(0, 0, 8);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        World w;
-        w.AddSystem(std::make_unique<PhysicsSystem>(w));
-        Entity& root = w.Create("Root");
-        const Vec3 want = c.run(w, root);
-        EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "not found before the step";
-        EXPECT_FALSE(CheckSphere(w, Vec3(0, -40, 0), 0.1f, LayerMask{~0u}));
-        w.Frame(1.0 / 60);
-        EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "not found after the step";
-        w.Frame(1.0 / 60);
-        EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "moved back by a later step";
-    }
+    // Alone, or among many still colliders: the push walks what moved only when little did.
+    for (int still : {0, 200})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (still ? ", among still colliders" : ""));
+            World w;
+            w.AddSystem(std::make_unique<PhysicsSystem>(w));
+            for (int i = 0; i < still; ++i) {
+                Entity& e = w.Create("Still");
+                e.transform().SetPosition(Vec3(float(i % 20) * 3, -40, float(i / 20) * 3));
+                e.Add<BoxCollider>();
+            }
+            Entity& root = w.Create("Root");
+            const Vec3 want = c.run(w, root);
+            EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "not found before the step";
+            EXPECT_FALSE(CheckSphere(w, Vec3(0, -20, 0), 0.1f, LayerMask{~0u}));
+            w.Frame(1.0 / 60);
+            EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "not found after the step";
+            w.Frame(1.0 / 60);
+            EXPECT_TRUE(CheckSphere(w, want, 0.1f, LayerMask{~0u})) << "moved back by a later step";
+        }
 }
 
 }  // namespace
