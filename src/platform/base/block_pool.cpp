@@ -2,20 +2,12 @@
 
 #include <new>
 
+#include "platform/base/sanitizers.h"
+
 namespace eng::block_pool {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPassThrough = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPassThrough = true;
-#else
-constexpr bool kPassThrough = false;
-#endif
-#else
-constexpr bool kPassThrough = false;
-#endif
+constexpr bool kPassThrough = kAddressSanitizer;
 
 constexpr std::size_t kClasses = kLargest / kGranule;
 

@@ -4,20 +4,12 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/sanitizers.h"
+
 namespace eng::slab {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPassThrough = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPassThrough = true;
-#else
-constexpr bool kPassThrough = false;
-#endif
-#else
-constexpr bool kPassThrough = false;
-#endif
+constexpr bool kPassThrough = kAddressSanitizer;
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kMaxSize = 1024;
