@@ -107,12 +107,7 @@ class Painter {
         glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         window_->BeginImGui(realDt);
         eng::Vec2 display(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
-        eng::Vec2 perPixel = display / glm::max(drawable, eng::Vec2(1));
-        UiArea area;
-        area.screen = view.size;
-        area.display = view.size * perPixel;
-        area.topLeft = eng::Vec2(view.origin.x, drawable.y - view.origin.y - view.size.y) * perPixel;
-        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), area, clock, fps);
+        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), UiAreaOf(view, drawable, display), clock, fps);
         if (showInspector) {
             inspector_.Draw(world, fps);
             ImGui::SetNextWindowPos(ImVec2(display.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));

@@ -24,6 +24,15 @@
 #include "ui/ui_manager.h"
 
 namespace app {
+
+UiArea UiAreaOf(const GameViewport& view, eng::Vec2 drawable, eng::Vec2 display) {
+    const eng::Vec2 perPixel = display / glm::max(drawable, eng::Vec2(1));
+    UiArea area;
+    area.screen = view.size;
+    area.display = view.size * perPixel;
+    area.topLeft = eng::Vec2(view.origin.x, drawable.y - view.origin.y - view.size.y) * perPixel;
+    return area;
+}
 namespace {
 
 ImU32 ToU32(eng::Color c) {

@@ -28,6 +28,9 @@ struct UiArea {
     eng::Vec2 topLeft{0};  // its upper-left corner in ImGui's units
 };
 
+// The area of the game's view in a drawable of that size, shown by ImGui at `display` units.
+UiArea UiAreaOf(const GameViewport& view, eng::Vec2 drawable, eng::Vec2 display);
+
 // A number bubble as drawn: its text, centre (game screen pixels, y up) and radius.
 struct DrawnBubble {
     std::string text;

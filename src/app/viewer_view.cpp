@@ -173,12 +173,8 @@ int RunView(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         window.BeginImGui(float(dt));
         if (world) {
             eng::Vec2 display(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
-            eng::Vec2 perPixel = display / glm::max(drawable, eng::Vec2(1));
-            UiArea area;
-            area.screen = view.size;
-            area.display = view.size * perPixel;
-            area.topLeft = eng::Vec2(view.origin.x, drawable.y - view.origin.y - view.size.y) * perPixel;
-            ui.Paint(*world, *ImGui::GetBackgroundDrawList(), area, world->time().unscaledTime, 1 / dt);
+            ui.Paint(*world, *ImGui::GetBackgroundDrawList(), UiAreaOf(view, drawable, display),
+                     world->time().unscaledTime, 1 / dt);
             if (showInspector) inspector.Draw(*world, 1 / dt);
         }
         Overlay(live, status);
