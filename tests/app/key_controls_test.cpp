@@ -9,6 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "squad/slide.h"
+#include "test_host.h"
 #include "ui/hud_page.h"
 #include "ui/menu_page.h"
 #include "ui/pause_page.h"
@@ -19,12 +20,7 @@ class KeyControlsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app::RegisterAllTypes();
-        app::HostOptions o;
-        o.contentDir = app::DefaultContentDir();
-        o.temporarySave = true;
-        std::string error;
-        ASSERT_TRUE(host.Init(o, error)) << error;
-        ASSERT_TRUE(host.StartScene("Test Track 1", error)) << error;
+        ASSERT_TRUE(test_host::Start(host, "Test Track 1"));
         Step();
     }
     eng::World& world() { return host.world(); }

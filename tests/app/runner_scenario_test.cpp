@@ -14,6 +14,7 @@
 #include "platform/ui/ui_button.h"
 #include "runner_harness.h"
 #include "squad/player_base.h"
+#include "test_host.h"
 
 namespace {
 
@@ -210,12 +211,7 @@ TEST_F(RunnerScenario, RestartAndRetryReloadTheLevelOntoItsMenu) {
 // A squad of nineteen through the corner, member by member: each keeps up with its formation point.
 TEST(RunnerSquad, EveryMemberKeepsItsPointThroughTheCorner) {
     app::Host host;
-    app::HostOptions o;
-    o.contentDir = app::DefaultContentDir();
-    o.temporarySave = true;
-    std::string error;
-    ASSERT_TRUE(host.Init(o, error)) << error;
-    ASSERT_TRUE(host.StartScene("Test Track 1", error)) << error;
+    ASSERT_TRUE(test_host::Start(host, "Test Track 1"));
     eng::World& world = host.world();
     host.Step();
     world.FindByName("StartButton")->Get<eng::Button>()->Click();

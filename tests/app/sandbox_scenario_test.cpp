@@ -17,6 +17,7 @@
 #include "app/host.h"
 #include "app/run_command.h"
 #include "platform/core/camera.h"
+#include "test_host.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ class SandboxScenario : public ::testing::Test {
         std::filesystem::create_directories(dir_);
         // Pixels of ground points, from the scene's own camera.
         app::Host host;
-        app::HostOptions o;
-        o.contentDir = app::DefaultContentDir();
-        o.temporarySave = true;
-        std::string error;
-        ASSERT_TRUE(host.Init(o, error)) << error;
-        ASSERT_TRUE(host.StartScene("Sandbox", error)) << error;
+        ASSERT_TRUE(test_host::Start(host, "Sandbox"));
         camera_ = host.world().mainCamera();
         ASSERT_NE(camera_, nullptr);
         for (auto [x, z] : std::vector<std::pair<float, float>>{

@@ -20,6 +20,7 @@
 #include "platform/core/world.h"
 #include "squad/player_base.h"
 #include "squad/slide.h"
+#include "test_host.h"
 
 namespace {
 
@@ -72,13 +73,8 @@ class SteeringShot : public ::testing::Test {
     };
     Seen Engine(uint64_t frames, const std::string& script) {
         app::Host host;
-        app::HostOptions o;
-        o.contentDir = app::DefaultContentDir();
-        o.temporarySave = true;
-        o.screen = eng::Vec2(kWidth, kHeight);
+        EXPECT_TRUE(test_host::Start(host, "Test Track 1", eng::Vec2(kWidth, kHeight)));
         std::string error;
-        EXPECT_TRUE(host.Init(o, error)) << error;
-        EXPECT_TRUE(host.StartScene("Test Track 1", error)) << error;
         app::InputScript input;
         EXPECT_TRUE(input.Load(script, "input.json", error)) << error;
         for (uint64_t f = 1; f <= frames; ++f) {

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "../app/test_host.h"
 #include "app/host.h"
 #include "flow/game_manager.h"
 #include "platform/core/transform.h"
@@ -18,12 +19,7 @@ class StrikeClick : public ::testing::Test {
   protected:
     void SetUp() override {
         app::RegisterAllTypes();
-        app::HostOptions o;
-        o.contentDir = app::DefaultContentDir();
-        o.temporarySave = true;
-        std::string error;
-        ASSERT_TRUE(host.Init(o, error)) << error;
-        ASSERT_TRUE(host.StartScene("Test Track 1", error)) << error;
+        ASSERT_TRUE(test_host::Start(host, "Test Track 1"));
         Step();
         world().FindByName("StartButton")->Get<eng::Button>()->Click();
         Step();

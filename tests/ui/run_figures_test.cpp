@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../app/test_host.h"
 #include "app/autopilot.h"
 #include "app/host.h"
 #include "enemies/enemy_base.h"
@@ -29,12 +30,7 @@ namespace {
 std::unique_ptr<app::Host> StartLevel1() {
     app::RegisterAllTypes();
     auto host = std::make_unique<app::Host>();
-    app::HostOptions o;
-    o.contentDir = app::DefaultContentDir();
-    o.temporarySave = true;
-    std::string error;
-    EXPECT_TRUE(host->Init(o, error)) << error;
-    EXPECT_TRUE(host->StartScene("Level 1", error)) << error;
+    EXPECT_TRUE(test_host::Start(*host, "Level 1"));
     return host;
 }
 
