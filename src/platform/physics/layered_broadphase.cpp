@@ -98,7 +98,6 @@ int LayeredBroadphase::TreeOf(const btBroadphaseProxy* proxy) {
 }
 
 bool LayeredBroadphase::TreesMeet(int a, int b) const {
-    if (a == kParkedTree || b == kParkedTree) return false;
     if (a == kCompoundTree || b == kCompoundTree) return true;
     return layers_.Interacts(a / kKinds, b / kKinds) && KindsReport(a % kKinds, b % kKinds);
 }
@@ -170,7 +169,7 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
                                 const btVector3& aabbMax) {
     RayVisitor visit;
     visit.callback = &rayCallback;
-    for (int t = 0; t < kParkedTree; ++t) {
+    for (int t = 0; t < kTrees; ++t) {
         if (trees_[t].empty()) continue;
         trees_[t].rayTestInternal(trees_[t].m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
                                   rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, stack_,
@@ -183,7 +182,7 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
     AabbVisitor visit;
     visit.callback = &callback;
     const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    for (int t = 0; t < kParkedTree; ++t) {
+    for (int t = 0; t < kTrees; ++t) {
         if (trees_[t].empty()) continue;
         trees_[t].collideTVNoStackAlloc(trees_[t].m_root, volume, stack_, visit);
     }
@@ -191,7 +190,7 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     live_.clear();
-    for (int t = 0; t < kParkedTree; ++t) {
+    for (int t = 0; t < kTrees; ++t) {
         if (!trees_[t].empty()) live_.push_back(t);
     }
     triggerOverlaps_.clear();
@@ -222,7 +221,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
     btDbvtVolume bounds;
     bool any = false;
-    for (int t = 0; t < kParkedTree; ++t) {
+    for (int t = 0; t < kTrees; ++t) {
         if (trees_[t].empty()) continue;
         if (any) {
             Merge(bounds, trees_[t].m_root->volume, bounds);

@@ -65,8 +65,8 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     struct Proxy;
     static constexpr int kKinds = 5;
     static constexpr int kCompoundTree = 32 * kKinds;
-    static constexpr int kParkedTree = kCompoundTree + 1;
-    static constexpr int kTrees = kParkedTree + 1;
+    static constexpr int kTrees = kCompoundTree + 1;
+    static constexpr int kParkedTree = kTrees;  // not a tree: parked proxies are in none
 
     bool TreesMeet(int a, int b) const;
     void File(Proxy& p, int tree);
