@@ -40,6 +40,9 @@ class Collider : public Component {
   private:
     friend class PhysicsSystem;
     ColliderId id_;
+    // The body the physics world moves it with, kept by the system wherever that changes
+    // (attach, body removed, collider removed): the step asks for it of every collider.
+    Rigidbody* body_ = nullptr;
     // What the physics world was last told, to push only changes.
     uint64_t pushedStamp_ = 0;
     int pushedLayer_ = -1;

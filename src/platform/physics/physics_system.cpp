@@ -99,6 +99,10 @@ void PhysicsSystem::Disable(Rigidbody& b) {
     if (!b.id_) return;
     b.velocity_ = physics_.Velocity(b.id_);
     b.angular_ = physics_.AngularVelocity(b.id_);
+    // Its colliders come off with it, wherever they are in the hierarchy now.
+    physics_.CollidersOf(b.id_, scratchIds_);
+    for (ColliderId id : scratchIds_)
+        if (Collider* c = Resolve(id)) c->body_ = nullptr;
     physics_.RemoveBody(b.id_);
     b.id_ = {};
     SwapRemove(bodies_, b);
@@ -116,6 +120,7 @@ void PhysicsSystem::Attach(Collider& c) {
     Transform& ct = c.transform();
     Quat inv = glm::inverse(bt.rotation());
     physics_.AttachCollider(b->id_, c.id_, inv * (ct.position() - bt.position()), inv * ct.rotation());
+    c.body_ = b;
 }
 
 void PhysicsSystem::Enable(Collider& c) {
@@ -183,6 +188,7 @@ void PhysicsSystem::Remove(Collider& c) {
     SwapRemove(colliders_, c);
     physics_.RemoveCollider(c.id_);
     c.id_ = {};
+    c.body_ = nullptr;
 }
 
 bool PhysicsSystem::MarkMoved() {
@@ -300,9 +306,12 @@ void PhysicsSystem::UpdateStays(Collider& c, Rigidbody* body) {
 }
 
 Rigidbody* PhysicsSystem::BodyOf(const Collider& c) const {
-    BodyId body = c.id_ ? physics_.BodyOf(c.id_) : BodyId{};
-    return body ? static_cast<Rigidbody*>(ComponentTable().Get(Unpack(physics_.BodyUserValue(body))))
-                : nullptr;
+#ifndef NDEBUG
+    const BodyId body = c.id_ ? physics_.BodyOf(c.id_) : BodyId{};
+    ENG_ASSERT(c.body_ == (body ? ComponentTable().Get(Unpack(physics_.BodyUserValue(body))) : nullptr),
+               "a collider's body as kept differs from the physics world's");
+#endif
+    return c.body_;
 }
 
 Collider* PhysicsSystem::Resolve(ColliderId id) const {

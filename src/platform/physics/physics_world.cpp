@@ -302,6 +302,11 @@ void PhysicsWorld::DetachCollider(ColliderId collider) {
     w.PlaceOwn(c);
 }
 
+void PhysicsWorld::CollidersOf(BodyId id, std::vector<ColliderId>& out) const {
+    out.clear();
+    for (const ColliderRec* c : impl_->B(id).colliders) out.push_back(c->id);
+}
+
 void PhysicsWorld::SetBodyPose(BodyId id, Vec3 position, Quat rotation) {
     Impl& w = *impl_;
     BodyRec& b = w.B(id);

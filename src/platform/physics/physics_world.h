@@ -87,6 +87,8 @@ class PhysicsWorld {
     // The collider moves with the body at this offset from it (from now on).
     void AttachCollider(BodyId body, ColliderId collider, Vec3 localPosition, Quat localRotation);
     void DetachCollider(ColliderId collider);
+    // The colliders attached to a body, in attach order (replaces `out`'s contents).
+    void CollidersOf(BodyId id, std::vector<ColliderId>& out) const;
     void SetBodyPose(BodyId id, Vec3 position, Quat rotation);
     Pose BodyPose(BodyId id) const;
     void SetVelocity(BodyId id, Vec3 velocity);

@@ -97,6 +97,45 @@ TEST_F(PhysicsComponents, ChildColliderBelongsToTheParentsBodyAndTellsBoth) {
     EXPECT_EQ(g_events, want);
 }
 
+TEST_F(PhysicsComponents, AColliderTakenFromUnderItsBodyLosesItWhenTheBodyGoes) {
+    // The collider stays on the body it joined until that body leaves the world, even when
+    // it no longer sits below it; then it is body-less, and only its own object hears.
+    struct Way {
+        const char* name;
+        std::function<void(World&, Entity& soldier)> end;
+    };
+    const Way ways[] = {
+        {"object destroyed", [](World& w, Entity& s) { w.Destroy(s); }},
+        {"body destroyed", [](World& w, Entity& s) { w.Destroy(*s.Get<Rigidbody>()); }},
+        {"body disabled", [](World&, Entity& s) { s.Get<Rigidbody>()->SetEnabled(false); }},
+        {"object switched off", [](World&, Entity& s) { s.SetActive(false); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsSystem>(w));
+        g_events.clear();
+        Entity& zone = w.Create("Zone");
+        zone.Add<ContactLog>();
+        zone.Add<BoxCollider>().isTrigger = true;
+        zone.Add<Rigidbody>().isKinematic = true;
+        Entity& soldier = w.Create("Soldier");
+        soldier.transform().SetPosition(Vec3(6, 0, 0));
+        soldier.Add<ContactLog>();
+        soldier.Add<Rigidbody>().isKinematic = true;
+        Entity& hitbox = w.Create("Hitbox", &soldier);
+        hitbox.Add<ContactLog>();
+        hitbox.Add<SphereCollider>();
+        w.Frame(1.0 / 60);
+        hitbox.transform().SetParent(nullptr);
+        way.end(w, soldier);
+        w.Frame(1.0 / 60);
+        hitbox.transform().SetPosition(Vec3(0));
+        w.Frame(1.0 / 60);
+        EXPECT_EQ(g_events, (std::vector<std::string>{"Zone:enter:Hitbox", "Hitbox:enter:Zone"}));
+    }
+}
+
 TEST_F(PhysicsComponents, FallingBodyHitsTheFloorOnceAndComesToRest) {
     Entity& floor = Make("Floor", Vec3(0, -0.5f, 0));
     floor.Add<BoxCollider>().size = Vec3(20, 1, 20);
