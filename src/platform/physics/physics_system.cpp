@@ -1,5 +1,6 @@
 #include "platform/physics/physics_system.h"
 
+#include "platform/base/prefetch.h"
 #include "platform/core/world.h"
 
 namespace eng {
@@ -214,20 +215,36 @@ void PhysicsSystem::Sync(bool force) {
     if (!force && Transform::CurrentStamp() == syncedStamp_) return;
     const bool marked = MarkMoved();
     // Flags are looked at on every object, poses only on the moved ones; the order of the
-    // pushes is that of the lists either way.
-    for (Rigidbody* b : bodies_) {
-        if (b->isKinematic != b->pushedKinematic_)
-            physics_.SetKinematic(b->id_, b->pushedKinematic_ = b->isKinematic);
-        if (b->useGravity != b->pushedGravity_)
-            physics_.SetUseGravity(b->id_, b->pushedGravity_ = b->useGravity);
-        if (b->mass != b->pushedMass_) physics_.SetMass(b->id_, b->pushedMass_ = b->mass);
+    // pushes is that of the lists either way. Poses go to the world in batches, which it
+    // sets faster than one by one; a flag change waits for the poses listed before it.
+    poseChanges_.clear();
+    auto flush = [this] {
+        physics_.SetBodyPoses(poseChanges_);
+        poseChanges_.clear();
+    };
+    constexpr size_t kComponentAhead = 8, kTransformAhead = 4;  // bodies ahead, for the cache
+    const size_t bodyCount = bodies_.size();
+    for (size_t i = 0; i < bodyCount; ++i) {
+        if (i + kComponentAhead < bodyCount) PrefetchBytes(bodies_[i + kComponentAhead], sizeof(Rigidbody));
+        if (i + kTransformAhead < bodyCount) Prefetch(&bodies_[i + kTransformAhead]->transform());
+        Rigidbody* b = bodies_[i];
+        if (b->isKinematic != b->pushedKinematic_ || b->useGravity != b->pushedGravity_ ||
+            b->mass != b->pushedMass_) {
+            flush();
+            if (b->isKinematic != b->pushedKinematic_)
+                physics_.SetKinematic(b->id_, b->pushedKinematic_ = b->isKinematic);
+            if (b->useGravity != b->pushedGravity_)
+                physics_.SetUseGravity(b->id_, b->pushedGravity_ = b->useGravity);
+            if (b->mass != b->pushedMass_) physics_.SetMass(b->id_, b->pushedMass_ = b->mass);
+        }
         if (marked && !b->transform().moveMarked()) continue;
         uint64_t stamp = b->transform().lastChange();
         if (stamp > b->pushedStamp_) {
-            physics_.SetBodyPose(b->id_, b->transform().position(), b->transform().rotation());
+            poseChanges_.push_back({b->id_, b->transform().position(), b->transform().rotation()});
             b->pushedStamp_ = stamp;
         }
     }
+    flush();
     for (Collider* c : colliders_) {
         // Flags that code may change between steps.
         if (c->entity().layer() != c->pushedLayer_) {

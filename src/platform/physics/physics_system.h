@@ -70,7 +70,8 @@ class PhysicsSystem : public WorldSystem {
     PhysicsWorld physics_;
     std::vector<Collider*> colliders_;  // live ones, for the per-step push
     std::vector<Rigidbody*> bodies_;
-    std::vector<ContactEvent> events_;  // copied: dispatch may change the world
+    std::vector<ContactEvent> events_;                       // copied: dispatch may change the world
+    std::vector<PhysicsWorld::BodyPoseChange> poseChanges_;  // this push's, in list order
     std::vector<Transform*> moved_;
     std::vector<Transform*> marked_;  // moved and below, marked until the push
     std::vector<ColliderId> scratchIds_;

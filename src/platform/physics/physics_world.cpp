@@ -307,6 +307,25 @@ void PhysicsWorld::CollidersOf(BodyId id, std::vector<ColliderId>& out) const {
     for (const ColliderRec* c : impl_->B(id).colliders) out.push_back(c->id);
 }
 
+void PhysicsWorld::SetBodyPoses(std::span<const BodyPoseChange> changes) {
+    // Setting a pose is a chain of cache misses (body record, its collider list, the
+    // colliders' records, their broadphase proxies), each address read from the one
+    // before: each is asked for a few bodies ahead, once the one before has arrived.
+    constexpr size_t kRecord = 8, kList = 6, kColliders = 4, kProxies = 2;
+    const Impl& w = *impl_;
+    const size_t n = changes.size();
+    auto at = [&](size_t i) { return i < n ? w.bodies.Get(changes[i].id.slot) : nullptr; };
+    for (size_t i = 0; i < n; ++i) {
+        if (const BodyRec* b = at(i + kRecord)) PrefetchBytes(b, sizeof(BodyRec));
+        if (const BodyRec* b = at(i + kList)) Prefetch(b->colliders.data());
+        if (const BodyRec* b = at(i + kColliders))
+            for (const ColliderRec* c : b->colliders) physics::PrefetchForMove(*c);
+        if (const BodyRec* b = at(i + kProxies))
+            for (const ColliderRec* c : b->colliders) Prefetch(c->object.getBroadphaseHandle());
+        SetBodyPose(changes[i].id, changes[i].position, changes[i].rotation);
+    }
+}
+
 void PhysicsWorld::SetBodyPose(BodyId id, Vec3 position, Quat rotation) {
     Impl& w = *impl_;
     BodyRec& b = w.B(id);

@@ -90,6 +90,14 @@ class PhysicsWorld {
     // The colliders attached to a body, in attach order (replaces `out`'s contents).
     void CollidersOf(BodyId id, std::vector<ColliderId>& out) const;
     void SetBodyPose(BodyId id, Vec3 position, Quat rotation);
+    // The same as SetBodyPose for each, in order; for thousands a step, since it fetches the
+    // records of the bodies further down the list while it sets the earlier ones.
+    struct BodyPoseChange {
+        BodyId id;
+        Vec3 position;
+        Quat rotation;
+    };
+    void SetBodyPoses(std::span<const BodyPoseChange> changes);
     Pose BodyPose(BodyId id) const;
     void SetVelocity(BodyId id, Vec3 velocity);
     Vec3 Velocity(BodyId id) const;

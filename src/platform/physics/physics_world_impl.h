@@ -17,6 +17,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/base/handle.h"
+#include "platform/base/prefetch.h"
 #include "platform/physics/layered_broadphase.h"
 #include "platform/physics/physics_contacts.h"
 #include "platform/physics/physics_filter.h"
@@ -88,6 +89,15 @@ struct ColliderRec {
     btConvexInternalShape* shape = nullptr;  // lives in shapeBytes
     alignas(16) unsigned char shapeBytes[kShapeBytes];
 };
+
+// The parts of a collider record that moving it reads: the Bullet object, the placement,
+// the shape.
+inline void PrefetchForMove(const ColliderRec& c) {
+    PrefetchBytes(&c.object, sizeof(c.object));
+    Prefetch(&c.placement);
+    Prefetch(&c.shape);
+    PrefetchBytes(c.shapeBytes, kShapeBytes);
+}
 
 // What only a non-kinematic body needs: its Bullet rigid body and how its solid
 // colliders make up that body's shape.

@@ -2,6 +2,8 @@
 // a body at an offset, several colliders on one body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "physics_test_helpers.h"
 
 namespace eng {
@@ -148,6 +150,57 @@ TEST(PhysicsBodies, CollidersRideTheBodyAtTheirOffset) {
     EXPECT_NEAR(scene.world.ColliderPose(sensor).position.y, -2.0f, 0.03f) << "the trigger follows the body";
     scene.world.SetBodyPose(body, Vec3(5, 9, 1), kIdentity);
     EXPECT_EQ(scene.world.BodyPose(body).position, Vec3(5, 9, 1));
+}
+
+TEST(PhysicsBodies, PosesSetTogetherEndAsPosesSetOneByOne) {
+    // Kinematic and floating bodies, with no collider, one, or two at offsets; the list
+    // names one body twice, so the later pose wins, and runs longer than the world looks ahead.
+    struct Made {
+        PhysicsWorld world;
+        std::vector<BodyId> bodies;
+        std::vector<ColliderId> colliders;
+    };
+    auto make = [](Made& m) {
+        for (int i = 0; i < 24; ++i) {
+            const Vec3 at(float(i), 0, 0);
+            BodyId b = m.world.AddBody(i % 2 ? testing::KinematicAt(at) : testing::FloatingAt(at));
+            m.bodies.push_back(b);
+            for (int k = 0; k < i % 3; ++k) {
+                ColliderId c = m.world.AddCollider(testing::SphereAt(at, 0.3f, k == 1));
+                m.world.AttachCollider(b, c, Vec3(0, float(k), 0), kIdentity);
+                m.colliders.push_back(c);
+            }
+        }
+    };
+    Made apart, together;
+    make(apart);
+    make(together);
+    std::vector<PhysicsWorld::BodyPoseChange> changes;
+    for (size_t i = 0; i < apart.bodies.size(); ++i) {
+        const Quat turn = glm::angleAxis(0.1f * float(i), Vec3(0, 1, 0));
+        changes.push_back({together.bodies[i], Vec3(float(i), 0.5f * float(i), 3), turn});
+    }
+    changes.push_back({together.bodies[5], Vec3(7, 3, 3), kIdentity});  // its sensor meets body 7
+    for (const auto& c : changes) {
+        const size_t i =
+            size_t(std::find(together.bodies.begin(), together.bodies.end(), c.id) - together.bodies.begin());
+        apart.world.SetBodyPose(apart.bodies[i], c.position, c.rotation);
+    }
+    together.world.SetBodyPoses(changes);
+    for (size_t i = 0; i < apart.bodies.size(); ++i) {
+        EXPECT_EQ(apart.world.BodyPose(apart.bodies[i]).position,
+                  together.world.BodyPose(together.bodies[i]).position);
+        EXPECT_EQ(apart.world.BodyPose(apart.bodies[i]).rotation,
+                  together.world.BodyPose(together.bodies[i]).rotation);
+    }
+    for (size_t i = 0; i < apart.colliders.size(); ++i) {
+        EXPECT_EQ(apart.world.ColliderPose(apart.colliders[i]).position,
+                  together.world.ColliderPose(together.colliders[i]).position);
+    }
+    apart.world.Step(kFrame);
+    together.world.Step(kFrame);
+    EXPECT_EQ(testing::Describe(apart.world), testing::Describe(together.world));
+    EXPECT_FALSE(testing::Describe(together.world).empty());
 }
 
 TEST(PhysicsBodies, ATriggerOnAMovingBodyReportsWhatItSweeps) {
