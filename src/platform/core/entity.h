@@ -48,6 +48,8 @@ class Entity {
     Component& Add(const TypeInfo& type);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed: a cheap way to notice either.
+    uint32_t componentsVersion() const { return componentsVersion_; }
 
     // First component of type T (or derived) on this object, in component order.
     template <class T>
@@ -90,6 +92,7 @@ class Entity {
     bool building_ = false;  // made by a loader; runs no step until the scene starts
     size_t storeIndex_ = 0;  // position in the world's entity store
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;  // one more at each component added or removed
 };
 
 template <class T, class Fn>

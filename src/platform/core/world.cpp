@@ -129,6 +129,7 @@ Component& World::AttachComponent(Entity& entity, const TypeInfo& type) {
     c.type_ = &type;
     c.slot_ = ComponentTable().Insert(&c);
     entity.components_.push_back(std::move(owned));
+    ++entity.componentsVersion_;
     if (!entity.template_) {
         if (type.steps & kStepFrame) frameList_.push_back(&c);
         if (type.steps & kStepLateFrame) lateList_.push_back(&c);
@@ -366,10 +367,12 @@ void World::CompactLists() {
     // Free destroyed components of surviving objects.
     for (Component* c : componentDestroyQueue_) {
         if (!c->destroyed_ || c->entity_->destroyed_) continue;
-        auto& comps = c->entity_->components_;
+        Entity& owner = *c->entity_;
+        auto& comps = owner.components_;
         for (auto it = comps.begin(); it != comps.end(); ++it)
             if (it->get() == c) {
-                comps.erase(it);
+                comps.erase(it);  // frees c
+                ++owner.componentsVersion_;
                 break;
             }
     }

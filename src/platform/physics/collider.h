@@ -13,8 +13,7 @@ class Rigidbody;
 // An object's component list as last seen: a change of it shows as a change of this.
 struct ComponentListSeen {
     const void* object = nullptr;
-    const void* last = nullptr;
-    size_t count = 0;
+    uint32_t version = 0;
     friend bool operator==(const ComponentListSeen&, const ComponentListSeen&) = default;
 };
 

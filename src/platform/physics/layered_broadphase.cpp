@@ -1,5 +1,7 @@
 #include "platform/physics/layered_broadphase.h"
 
+#include "platform/base/prefetch.h"
+
 #include "platform/physics/physics_filter.h"
 #include "platform/physics/trigger_overlap.h"
 
@@ -81,6 +83,10 @@ LayeredBroadphase::LayeredBroadphase(const LayerMatrix& layers, int pairs) : lay
 }
 
 LayeredBroadphase::~LayeredBroadphase() = default;
+
+void LayeredBroadphase::PrefetchNode(const btBroadphaseProxy* proxy) {
+    if (proxy) Prefetch(static_cast<const Proxy*>(proxy)->leaf);
+}
 
 int LayeredBroadphase::TreeOf(const btBroadphaseProxy* proxy) {
     const uint32_t g = GroupOf(proxy);

@@ -60,6 +60,8 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     const std::vector<ObjectPair>& TriggerOverlaps() const { return triggerOverlaps_; }
 
     static int TreeOf(const btBroadphaseProxy* proxy);
+    // Asks the cache for the proxy's tree node, which a move reads first.
+    static void PrefetchNode(const btBroadphaseProxy* proxy);
 
   private:
     struct Proxy;

@@ -294,9 +294,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
 namespace {
 
 ComponentListSeen SignatureOf(const Entity* e) {
-    if (!e) return {};
-    const auto& list = e->components();
-    return {e, list.empty() ? nullptr : list.back().get(), list.size()};
+    return e ? ComponentListSeen{e, e->componentsVersion()} : ComponentListSeen{};
 }
 
 // Some component has a stay step of its own, or has not had one yet to tell.

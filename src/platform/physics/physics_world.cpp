@@ -309,9 +309,9 @@ void PhysicsWorld::CollidersOf(BodyId id, std::vector<ColliderId>& out) const {
 
 void PhysicsWorld::SetBodyPoses(std::span<const BodyPoseChange> changes) {
     // Setting a pose is a chain of cache misses (body record, its collider list, the
-    // colliders' records, their broadphase proxies), each address read from the one
+    // colliders' records, their broadphase proxies and tree nodes), each address read from the one
     // before: each is asked for a few bodies ahead, once the one before has arrived.
-    constexpr size_t kRecord = 8, kList = 6, kColliders = 4, kProxies = 2;
+    constexpr size_t kRecord = 10, kList = 8, kColliders = 6, kProxies = 4, kNodes = 2;
     const Impl& w = *impl_;
     const size_t n = changes.size();
     auto at = [&](size_t i) { return i < n ? w.bodies.Get(changes[i].id.slot) : nullptr; };
@@ -322,6 +322,9 @@ void PhysicsWorld::SetBodyPoses(std::span<const BodyPoseChange> changes) {
             for (const ColliderRec* c : b->colliders) physics::PrefetchForMove(*c);
         if (const BodyRec* b = at(i + kProxies))
             for (const ColliderRec* c : b->colliders) Prefetch(c->object.getBroadphaseHandle());
+        if (const BodyRec* b = at(i + kNodes))
+            for (const ColliderRec* c : b->colliders)
+                physics::LayeredBroadphase::PrefetchNode(c->object.getBroadphaseHandle());
         SetBodyPose(changes[i].id, changes[i].position, changes[i].rotation);
     }
 }

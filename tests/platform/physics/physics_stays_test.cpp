@@ -63,6 +63,15 @@ class StayCounter : public Component {
     void OnTriggerStay(Collider&) override { ++stays; }
 };
 
+// A stay handler of the same size as a Doorbell (its count is outside), so that one made
+// after a Doorbell is freed is likely to take its very memory.
+int g_lateStays = 0;
+class LateDoorbell : public Doorbell {
+  public:
+    void OnTriggerStay(Collider&) override { ++g_lateStays; }
+};
+static_assert(sizeof(LateDoorbell) == sizeof(Doorbell));
+
 class PhysicsStayService : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -101,6 +110,18 @@ TEST_F(PhysicsStayService, ObjectsThatIgnoreStaysStopGettingThemAndComponentsAdd
     StepCountingStays();
     EXPECT_EQ(g_log, (std::vector<std::string>{"Zone:enter:Ball", "Ball:enter:Zone", "Zone:exit:Ball",
                                                "Ball:exit:Zone"}));
+}
+
+TEST_F(PhysicsStayService, AHandlerInTheRemovedComponentsPlaceGetsStays) {
+    StepCountingStays();  // enter
+    StepCountingStays();  // the first stay, which they ignore
+    ASSERT_EQ(StepCountingStays(), 0);
+    world.Destroy(*ball.Get<Doorbell>());
+    StepCountingStays();  // gone at the end of this frame
+    g_lateStays = 0;
+    ball.Add<LateDoorbell>();  // as many components as before, the last one at the same place
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(StepCountingStays(), 1);
+    EXPECT_EQ(g_lateStays, 3);
 }
 
 TEST_F(PhysicsStayService, AHandlerOnTheBodysObjectKeepsStaysForItsChildCollider) {
