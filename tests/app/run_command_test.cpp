@@ -22,9 +22,15 @@ class Wanderer : public eng::Component {
     bool held = false;
     eng::Vec2 pointer{0};
     static void Describe(eng::TypeBuilder<Wanderer>& t) {
-        t.Field("step", &Wanderer::step).Field("x", &Wanderer::x).Field("total", &Wanderer::total);
-        t.Field("held", &Wanderer::held).Field("pointer", &Wanderer::pointer);
-        t.Method("Add", &Wanderer::Add).Method("Shout", &Wanderer::Shout);
+        // Described like any component, so the check that every type is described holds in a
+        // test process that registered this one too.
+        t.Field("step", &Wanderer::step).Doc("largest random move per frame");
+        t.Field("x", &Wanderer::x).Doc("where the random moves have taken it");
+        t.Field("total", &Wanderer::total).Doc("what the calls to Add summed");
+        t.Field("held", &Wanderer::held).Doc("whether the first button is down");
+        t.Field("pointer", &Wanderer::pointer).Doc("the pointer's position");
+        t.Method("Add", &Wanderer::Add).Doc("adds to the total");
+        t.Method("Shout", &Wanderer::Shout).Doc("logs a line");
     }
     void OnFrame() override {
         x += eng::Rng().Range(-step, step);
