@@ -60,6 +60,9 @@ class Component {
     bool started() const { return started_; }
     // Its stay step is the default one (known once it has run).
     bool ignoresStays() const { return ignoresStays_; }
+    // How many components have been marked that way so far, in every world: while it holds
+    // still, no object's answer to "may a component here handle stays?" has changed.
+    static uint64_t StayMarks() { return stayMarks_; }
 
     // Engine steps; see the frame loop in world.h.
     virtual void OnCreate() {}
@@ -74,7 +77,10 @@ class Component {
     // Contact events from the physics step (the other collider). The default stay step marks
     // the component the first time it runs, so the physics step can spare it stay events.
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) { ignoresStays_ = true; }
+    virtual void OnTriggerStay(Collider&) {
+        if (!ignoresStays_) ++stayMarks_;
+        ignoresStays_ = true;
+    }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     // A pointer press and release on this object (UI widget or collider).
@@ -96,6 +102,7 @@ class Component {
     bool destroyed_ = false;
     bool runs_ = false;  // enabledSeen_ && started_ && !destroyed_: the one test of the step loops
     bool ignoresStays_ = false;
+    static inline uint64_t stayMarks_ = 0;
 };
 
 template <class T>

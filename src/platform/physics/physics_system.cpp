@@ -214,6 +214,8 @@ void PhysicsSystem::Sync(bool force) {
     ConfigureLayers();  // settings may arrive after the system (a scene loader attached later)
     if (!force && Transform::CurrentStamp() == syncedStamp_) return;
     const bool marked = MarkMoved();
+    const bool marksChanged = Component::StayMarks() != stayMarksSeen_;
+    stayMarksSeen_ = Component::StayMarks();
     // Flags are looked at on every object, poses only on the moved ones; the order of the
     // pushes is that of the lists either way. Poses go to the world in batches, which it
     // sets faster than one by one; a flag change waits for the poses listed before it.
@@ -270,7 +272,7 @@ void PhysicsSystem::Sync(bool force) {
                 c->pushedStamp_ = stamp;
             }
         }
-        UpdateStays(*c, body);
+        UpdateStays(*c, body, marksChanged);
     }
     for (Transform* t : marked_) t->SetMoveMarked(false);
     marked_.clear();
@@ -307,13 +309,14 @@ bool MayHandleStays(const Entity* e) {
 
 }  // namespace
 
-void PhysicsSystem::UpdateStays(Collider& c, Rigidbody* body) {
+void PhysicsSystem::UpdateStays(Collider& c, Rigidbody* body, bool marksChanged) {
     const Entity* own = &c.entity();
     const Entity* other = body && &body->entity() != own ? &body->entity() : nullptr;
     const ComponentListSeen now[2] = {SignatureOf(own), SignatureOf(other)};
-    // Off stays off until a component comes or goes; on is looked at again each step, since
-    // components mark themselves as they meet their first stay.
-    if (!c.reportsStays_ && now[0] == c.staySignature_[0] && now[1] == c.staySignature_[1]) return;
+    // Off stays off until a component comes or goes; on is looked at again after a component
+    // somewhere marked itself at its first stay (it may be one of these).
+    if ((!c.reportsStays_ || !marksChanged) && now[0] == c.staySignature_[0] && now[1] == c.staySignature_[1])
+        return;
     c.staySignature_[0] = now[0];
     c.staySignature_[1] = now[1];
     const bool wants = MayHandleStays(own) || MayHandleStays(other);

@@ -58,7 +58,8 @@ class PhysicsSystem : public WorldSystem {
     void Attach(Collider& c);
     void Dispatch();
     // Stay events only for colliders whose objects have a component that may handle them.
-    void UpdateStays(Collider& c, Rigidbody* body);
+    // `marksChanged`: some component marked itself as ignoring stays since the last push.
+    void UpdateStays(Collider& c, Rigidbody* body, bool marksChanged);
     Collider* Resolve(ColliderId id) const;
     // The body the physics world moves this collider with: O(1), unlike walking the parents.
     Rigidbody* BodyOf(const Collider& c) const;
@@ -78,6 +79,7 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Collider*> scratchColliders_;
     std::vector<Ref<Collider>> early_;  // joined before their enable step; checked after the start
     uint64_t syncedStamp_ = 0;
+    uint64_t stayMarksSeen_ = 0;             // Component::StayMarks() at the last push
     uint64_t layersVersion_ = ~uint64_t(0);  // the world's layer settings last configured
 };
 
