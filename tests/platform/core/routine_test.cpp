@@ -7,10 +7,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/base/block_pool.h"
+#include "block_reuse.h"
 #include "platform/base/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
@@ -533,36 +532,24 @@ TEST_F(RoutineTest, FramesOfAnySizeAreRecycledAndNeverShared) {
         {Filler<200>, 3, true},  {Filler<1000>, 2, false}, {Filler<1000>, 2, true}, {Filler<4000>, 1, false},
         {Filler<4000>, 3, true}, {Filler<200>, 0, false},  {Filler<8>, 1, false},   {Filler<1000>, 3, false},
     };
-    // On a thread of its own, whose free lists start empty.
-    std::thread run([&] {
-        std::size_t spareAfterFirst = 0;
-        for (int round = 0; round < 3; ++round) {
-            int intact = 0, ended = 0, finishing = 0;
-            std::vector<RoutineHandle> toStop;
-            char mark = 'a';
-            for (const Case& c : cases) {
-                RoutineHandle h = routines.Start(owner, c.make(mark++, c.waits, &intact, &ended));
-                if (c.stopped)
-                    toStop.push_back(h);
-                else
-                    ++finishing;
-            }
-            Frames(1);
-            for (RoutineHandle h : toStop) routines.Stop(h);
-            Frames(4);
-            EXPECT_EQ(ended, static_cast<int>(std::size(cases))) << "every frame's locals are destroyed";
-            EXPECT_EQ(intact, finishing) << "no two live routines share a frame";
-            EXPECT_EQ(routines.liveCount(), 0u);
-            if (!block_pool::Recycles()) continue;
-            if (round == 0) {
-                spareAfterFirst = block_pool::SpareBlocks();
-                EXPECT_GT(spareAfterFirst, 0u) << "ended routines' frames wait for reuse";
-            } else {
-                EXPECT_EQ(block_pool::SpareBlocks(), spareAfterFirst) << "later rounds reuse the same frames";
-            }
+    testing::ExpectRoundsReuseBlocks("ended routines' frames", [&] {
+        int intact = 0, ended = 0, finishing = 0;
+        std::vector<RoutineHandle> toStop;
+        char mark = 'a';
+        for (const Case& c : cases) {
+            RoutineHandle h = routines.Start(owner, c.make(mark++, c.waits, &intact, &ended));
+            if (c.stopped)
+                toStop.push_back(h);
+            else
+                ++finishing;
         }
+        Frames(1);
+        for (RoutineHandle h : toStop) routines.Stop(h);
+        Frames(4);
+        EXPECT_EQ(ended, static_cast<int>(std::size(cases))) << "every frame's locals are destroyed";
+        EXPECT_EQ(intact, finishing) << "no two live routines share a frame";
+        EXPECT_EQ(routines.liveCount(), 0u);
     });
-    run.join();
 }
 
 TEST_F(RoutineTest, SceneTeardownEndsEverything) {

@@ -4,10 +4,9 @@
 
 #include <array>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/base/block_pool.h"
+#include "block_reuse.h"
 #include "platform/base/mathx.h"
 #include "platform/core/tween_shortcuts.h"
 #include "platform/core/world.h"
@@ -342,32 +341,20 @@ TEST_F(TweenTest, DriversOfAnySizeAreRecycledAndDestroyedOnce) {
     const Case cases[] = {{small, 0, false},      {small, 0.05f, false}, {small, 0.1f, true},
                           {middle, 0.02f, false}, {middle, 0.1f, true},  {large, 0.03f, false},
                           {large, 0.1f, true},    {middle, 0, false},    {small, 0.04f, false}};
-    // On a thread of its own, whose free lists start empty.
-    std::thread run([&] {
-        std::size_t spareAfterFirst = 0;
-        for (int round = 0; round < 3; ++round) {
-            int steps = 0, destroyed = 0;
-            std::vector<TweenHandle> toKill;
-            for (const Case& c : cases) {
-                TweenHandle h = tweens.Custom(c.make(&steps, &destroyed), c.duration);
-                if (c.killed) toKill.push_back(h);
-            }
-            Frames(2);
-            for (TweenHandle h : toKill) h.Kill();
-            Frames(10);
-            EXPECT_EQ(destroyed, static_cast<int>(std::size(cases))) << "each driver is destroyed once";
-            EXPECT_EQ(tweens.activeCount(), 0u);
-            EXPECT_GT(steps, 0);
-            if (!block_pool::Recycles()) continue;
-            if (round == 0) {
-                spareAfterFirst = block_pool::SpareBlocks();
-                EXPECT_GT(spareAfterFirst, 0u) << "finished tweens' drivers wait for reuse";
-            } else {
-                EXPECT_EQ(block_pool::SpareBlocks(), spareAfterFirst) << "later rounds reuse the same blocks";
-            }
+    testing::ExpectRoundsReuseBlocks("finished tweens' drivers", [&] {
+        int steps = 0, destroyed = 0;
+        std::vector<TweenHandle> toKill;
+        for (const Case& c : cases) {
+            TweenHandle h = tweens.Custom(c.make(&steps, &destroyed), c.duration);
+            if (c.killed) toKill.push_back(h);
         }
+        Frames(2);
+        for (TweenHandle h : toKill) h.Kill();
+        Frames(10);
+        EXPECT_EQ(destroyed, static_cast<int>(std::size(cases))) << "each driver is destroyed once";
+        EXPECT_EQ(tweens.activeCount(), 0u);
+        EXPECT_GT(steps, 0);
     });
-    run.join();
 }
 
 TEST_F(TweenTest, ReusedTweensRunOnlyTheirOwnCallbacks) {
