@@ -219,7 +219,6 @@ void PhysicsSystem::Sync(bool force) {
     // Flags are looked at on every object, poses only on the moved ones; the order of the
     // pushes is that of the lists either way. Poses go to the world in batches, which it
     // sets faster than one by one; a flag change waits for the poses listed before it.
-    poseChanges_.clear();
     auto flush = [this] {
         physics_.SetBodyPoses(poseChanges_);
         poseChanges_.clear();
