@@ -17,7 +17,7 @@
 #include <new>
 #include <string>
 
-#include "app/host.h"
+#include "app/host/host.h"
 #include "enemies/dynamic_spawn_point.h"
 #include "enemies/enemy_base.h"
 #include "enemies/spawn_manager.h"

@@ -11,8 +11,8 @@
 #include <new>
 #include <string>
 
-#include "app/autopilot.h"
-#include "app/host.h"
+#include "app/host/host.h"
+#include "app/play/autopilot.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "flow/save_or_load_manager.h"

@@ -1,5 +1,5 @@
-#include "app/cli.h"
-#include "app/viewer.h"
+#include "app/commands/cli.h"
+#include "app/viewer/viewer.h"
 
 int main(int argc, char** argv) {
     app::InstallViewer();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/host.h"
+#include "app/host/host.h"
 
 namespace test_host {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/host.h"
+#include "app/host/host.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "flow_test_support.h"

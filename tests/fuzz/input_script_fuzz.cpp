@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/host.h"
-#include "app/input_script.h"
+#include "app/harness/input_script.h"
+#include "app/host/host.h"
 #include "platform/base/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

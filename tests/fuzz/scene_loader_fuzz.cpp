@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/host.h"
+#include "app/host/host.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "platform/engine_types.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../flow/test_level.h"
-#include "app/host.h"
+#include "app/host/host.h"
 #include "enemies/normal_enemy.h"
 #include "enemies/skinned_mesh_renderer.h"
 #include "enemies/titan_enemy.h"

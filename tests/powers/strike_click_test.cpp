@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "../app/test_host.h"
-#include "app/host.h"
+#include "app/host/host.h"
 #include "flow/game_manager.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"

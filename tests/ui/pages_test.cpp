@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../platform/persist/save_temp_dir.h"
-#include "app/host.h"
+#include "app/host/host.h"
 #include "flow/save_or_load_manager.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../app/test_host.h"
-#include "app/autopilot.h"
-#include "app/host.h"
+#include "app/host/host.h"
+#include "app/play/autopilot.h"
 #include "enemies/enemy_base.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"

@@ -1,0 +1,361 @@
+#include "app/play/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "enemies/enemy_base.h"
+#include "flow/game_data.h"
+#include "flow/game_manager.h"
+#include "platform/core/camera.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_rect.h"
+#include "powers/super_power_slider.h"
+#include "squad/slide.h"
+#include "track/hostage.h"
+#include "track/shield_upgrade.h"
+#include "track/trap.h"
+#include "track/upgrade_gate.h"
+#include "ui/lose_page.h"
+#include "ui/menu_page.h"
+#include "ui/win_page.h"
+#include "weapons/gun_upgrade.h"
+
+namespace app {
+namespace {
+
+constexpr float kLookAhead = 24;       // world units ahead that the player plans for
+constexpr float kGateRowDepth = 2.5f;  // gates this close along the track form one choice
+constexpr float kTrapReach = 12;       // traps closer than this are steered around
+constexpr float kTrapClearance = 1.3f;
+constexpr float kSwipePerFrame = 0.05f;  // of the screen width: a quick but human swipe
+constexpr float kDeadZone = 0.04f;       // offsets closer than this are left alone
+constexpr int kClickCooldown = 12;       // frames between clicks, as a hand would need
+constexpr int kPowerMinEnemies = 3;      // a power is kept until there is something to hit
+constexpr float kSweepReach = 10;        // a sweeping strike starts this far ahead of the leader
+
+// The live components of a type, in a list kept per type so that a steady frame allocates
+// nothing. Valid until the next call for the same type.
+template <class T>
+const std::vector<T*>& Live(const eng::World& world) {
+    static thread_local std::vector<T*> out;
+    out.clear();
+    world.FindAll<T>(out);
+    return out;
+}
+
+const eng::Entity* FirstButton(const eng::Entity& page) {
+    std::vector<eng::Button*> buttons;
+    page.GetAllInChildren<eng::Button>(buttons);
+    for (const eng::Button* b : buttons)
+        if (b->IsInteractable()) return &b->entity();
+    return nullptr;
+}
+
+// Where a UI object sits on the screen, pixels from the bottom left.
+eng::Vec2 ScreenCentre(const eng::Entity& e) {
+    if (const eng::UiRect* rect = e.Get<eng::UiRect>()) {
+        const eng::Rect r = rect->ScreenRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+    return {0, 0};
+}
+
+// The squad after passing the gate, leader included.
+long long SquadAfter(const UpgradeGate& gate, int n) {
+    return n + UpgradeGate::SpawnCount(gate.gateActionTypes, n, gate.gateFactor) -
+           UpgradeGate::UnspawnCount(gate.gateActionTypes, n, gate.gateFactor);
+}
+
+}  // namespace
+
+Autopilot::Autopilot(uint64_t seed) : rng_(seed) {}
+
+void Autopilot::Drive(eng::World& world) {
+    eng::Input& input = world.input();
+    if (ClickStep(world)) return;
+    if (cooldown_ > 0) {
+        --cooldown_;
+        input.SetButton(0, false);
+        dragging_ = false;
+        return;
+    }
+    if (PageButtons(world)) return;
+
+    GameManager* gm = GameManager::instance.Get();
+    if (!gm || !gm->gameStarted) {
+        input.SetButton(0, false);
+        dragging_ = false;
+        action_ = "wait";
+        return;
+    }
+    if (Aim(world) || MeterButtons(world)) return;
+
+    eng::Entity* rig = gm->mainPlayer.Get();
+    Slide* slide = rig ? rig->Get<Slide>() : nullptr;
+    if (!slide || slide->mustStop || slide->isInInterSection) {
+        input.SetButton(0, false);
+        dragging_ = false;
+        action_ = slide && slide->isInInterSection ? "corner" : "run";
+        return;
+    }
+    Steer(world, *slide);
+}
+
+bool Autopilot::ClickStep(eng::World& world) {
+    if (clickPhase_ == 0) return false;
+    world.input().SetPointer(clickAt_);
+    world.input().SetButton(0, false);  // the release over the same widget makes the click
+    clickPhase_ = 0;
+    cooldown_ = kClickCooldown;
+    return true;
+}
+
+void Autopilot::StartClick(eng::World& world, const eng::Entity& button, const std::string& why) {
+    eng::Input& input = world.input();
+    if (dragging_) {
+        // Lift the steering finger first: a click is a fresh touch.
+        input.SetButton(0, false);
+        dragging_ = false;
+        return;
+    }
+    clickAt_ = ScreenCentre(button);
+    input.SetPointer(clickAt_);
+    input.SetButton(0, true);
+    clickPhase_ = 1;
+    ++clicks_;
+    action_ = why;
+}
+
+bool Autopilot::PageButtons(eng::World& world) {
+    auto open = [&](auto* page) { return page && page->entity().activeInHierarchy(); };
+    if (MenuPage* menu = world.FindFirst<MenuPage>(); open(menu)) {
+        if (const eng::Entity* b = FirstButton(menu->entity())) StartClick(world, *b, "start");
+        return true;
+    }
+    if (WinPage* win = world.FindFirst<WinPage>(); open(win)) {
+        if (!advanceOnWin) {
+            world.input().SetButton(0, false);
+            action_ = "won";
+            return true;
+        }
+        if (const eng::Entity* b = FirstButton(win->entity())) {
+            StartClick(world, *b, "next level");
+            if (clickPhase_ == 1) ++advanced_;
+        }
+        return true;
+    }
+    if (LosePage* lose = world.FindFirst<LosePage>(); open(lose)) {
+        if (const eng::Entity* b = FirstButton(lose->entity())) StartClick(world, *b, "retry");
+        return true;
+    }
+    return false;
+}
+
+bool Autopilot::MeterButtons(eng::World& world) {
+    SuperPower_Slider* meter = world.FindFirst<SuperPower_Slider>();
+    if (!meter) return false;
+    int best = -1;
+    for (size_t i = 0; i < meter->spButtons.size(); ++i) {
+        const eng::Button* b = meter->spButtons[i].Get();
+        if (b && b->entity().activeInHierarchy() && b->IsInteractable()) best = static_cast<int>(i);
+    }
+    if (best < 0) return false;
+    // Pressing spends the whole bar, so it waits for a crowd worth hitting: for the sweeping
+    // strikes, which run back along the track from ahead of the leader, a crowd ahead (a blade
+    // that hits nothing leaves the game in slow motion).
+    GameManager* gm = GameManager::instance.Get();
+    const eng::Entity* rig = gm ? gm->mainPlayer.Get() : nullptr;
+    const auto state = static_cast<SuperPowerState>(best + 1);
+    const bool sweeping = state == SuperPowerState::TimberDrop || state == SuperPowerState::HellBlade;
+    int crowd = 0;
+    for (const Enemy_Base* e : Live<Enemy_Base>(world)) {
+        if (!e->IsAlive()) continue;
+        if (sweeping && rig) {
+            const eng::Vec3 to = e->transform().position() - rig->transform().position();
+            const float ahead = glm::dot(to, RunDirectionOf(*rig));
+            if (ahead < 1 || ahead > kSweepReach || std::abs(glm::dot(to, rig->transform().right())) > 4)
+                continue;
+        }
+        ++crowd;
+    }
+    if (crowd < kPowerMinEnemies) return false;
+    StartClick(world, meter->spButtons[size_t(best)]->entity(), "power " + std::to_string(best + 1));
+    return true;
+}
+
+bool Autopilot::Aim(eng::World& world) {
+    GameManager* gm = GameManager::instance.Get();
+    if (!gm || !gm->IsInSuperPower()) return false;
+    if (gm->currentSuperPower != SuperPowerState::Missile &&
+        gm->currentSuperPower != SuperPowerState::WeightDrop)
+        return false;
+    const eng::Camera* camera = world.mainCamera();
+    eng::Input& input = world.input();
+    if (!camera) return false;
+    if (dragging_) {
+        input.SetButton(0, false);
+        dragging_ = false;
+        return true;
+    }
+    // The thickest group: the live enemy with the most others close by.
+    const std::vector<Enemy_Base*>& enemies = Live<Enemy_Base>(world);
+    const Enemy_Base* best = nullptr;
+    int bestCount = -1;
+    for (const Enemy_Base* a : enemies) {
+        if (!a->IsAlive()) continue;
+        const eng::Vec3 pa = a->transform().position();
+        if (camera->WorldToScreenPoint(pa).z <= 0) continue;
+        int count = 0;
+        for (const Enemy_Base* b : enemies)
+            if (b->IsAlive() && glm::distance(pa, b->transform().position()) < 4.0f) ++count;
+        if (count > bestCount) {
+            bestCount = count;
+            best = a;
+        }
+    }
+    eng::Vec3 target;
+    if (best) {
+        target = best->transform().position();
+    } else if (const eng::Entity* rig = gm->mainPlayer.Get()) {
+        target = rig->transform().position() + RunDirectionOf(*rig) * 12.0f;
+    } else {
+        return false;
+    }
+    const eng::Vec3 screen = camera->WorldToScreenPoint(target);
+    clickAt_ = eng::Vec2(screen.x, screen.y);
+    input.SetPointer(clickAt_);
+    input.SetButton(0, true);
+    clickPhase_ = 1;
+    action_ = "aim";
+    return true;
+}
+
+float Autopilot::WantedOffset(eng::World& world, const Slide& slide) {
+    const eng::Transform& rig = slide.transform();
+    const eng::Vec3 p = rig.position();
+    const eng::Vec3 forward = slide.RunDirection();
+    const eng::Vec3 right = rig.right();
+    const eng::Vec3 centre = p + slide.diff * right;
+    const float lo = std::min(slide.AxisLimit.x, slide.AxisLimit.y);
+    const float hi = std::max(slide.AxisLimit.x, slide.AxisLimit.y);
+    // How far ahead an object is, and the offset that puts the rig on its line.
+    auto ahead = [&](const eng::Entity& e) { return glm::dot(e.transform().position() - p, forward); };
+    auto offsetOf = [&](const eng::Entity& e) { return glm::dot(centre - e.transform().position(), right); };
+    auto onTrack = [&](float offset) { return offset >= lo - 1.5f && offset <= hi + 1.5f; };
+
+    GameData* data = GameData::instance.Get();
+    const int n = data ? static_cast<int>(data->allPlayers.size()) : 1;
+    float wanted = slide.diff;
+
+    // The nearest row of gates decides, when there is one.
+    struct Gate {
+        float ahead, offset;
+        long long after;
+    };
+    static thread_local std::vector<Gate> gates;
+    gates.clear();
+    for (const UpgradeGate* g : Live<UpgradeGate>(world)) {
+        const float f = ahead(g->entity());
+        const float d = offsetOf(g->entity());
+        if (f > 0.5f && f < kLookAhead && onTrack(d)) gates.push_back({f, d, SquadAfter(*g, n)});
+    }
+    if (!gates.empty()) {
+        const float nearest = std::min_element(gates.begin(), gates.end(), [](const Gate& a, const Gate& b) {
+                                  return a.ahead < b.ahead;
+                              })->ahead;
+        const Gate* best = nullptr;
+        for (const Gate& g : gates)
+            if (g.ahead - nearest < kGateRowDepth && (!best || g.after > best->after)) best = &g;
+        if (best->after >= n) {
+            wanted = best->offset;
+        } else {
+            // Every gate of the row shrinks the squad: pass where they are farthest.
+            float bestGap = -1;
+            for (float d = lo; d <= hi + 1e-3f; d += (hi - lo) / 8) {
+                float gap = std::numeric_limits<float>::max();
+                for (const Gate& g : gates)
+                    if (g.ahead - nearest < kGateRowDepth) gap = std::min(gap, std::abs(g.offset - d));
+                if (gap > bestGap) {
+                    bestGap = gap;
+                    wanted = d;
+                }
+            }
+        }
+    } else {
+        // Otherwise the nearest hostage or pickup ahead.
+        float nearest = kLookAhead;
+        auto consider = [&](const eng::Entity& e) {
+            const float f = ahead(e);
+            const float d = offsetOf(e);
+            if (f > 0.5f && f < nearest && onTrack(d)) {
+                nearest = f;
+                wanted = d;
+            }
+        };
+        for (const Hostage* h : Live<Hostage>(world))
+            if (h->IsAlive()) consider(h->entity());
+        for (const GunUpgrade* u : Live<GunUpgrade>(world)) consider(u->entity());
+        for (const ShieldUpgrade* u : Live<ShieldUpgrade>(world)) consider(u->entity());
+    }
+
+    // Around traps on the way.
+    for (const Trap* t : Live<Trap>(world)) {
+        const float f = ahead(t->entity());
+        const float d = offsetOf(t->entity());
+        if (f < -0.5f || f > kTrapReach || std::abs(d - wanted) >= kTrapClearance) continue;
+        const float left = d - kTrapClearance, right = d + kTrapClearance;
+        const bool leftFits = left >= lo, rightFits = right <= hi;
+        if (leftFits && (!rightFits || std::abs(left - wanted) <= std::abs(right - wanted)))
+            wanted = left;
+        else if (rightFits)
+            wanted = right;
+    }
+    return std::clamp(wanted, lo, hi);
+}
+
+void Autopilot::Steer(eng::World& world, Slide& slide) {
+    eng::Input& input = world.input();
+    const eng::Vec2 screen = world.screenSize();
+    if (regripFrames_ > 0) {
+        --regripFrames_;
+        input.SetButton(0, false);
+        return;
+    }
+    const float wanted = WantedOffset(world, slide);
+    const float gap = wanted - slide.diff;
+    if (!dragging_) {
+        if (std::abs(gap) < kDeadZone || slide.touchRate == 0) {
+            input.SetButton(0, false);
+            action_ = "run";
+            return;
+        }
+        // A new touch, a little off the middle as a thumb would land.
+        pointerX_ = screen.x * rng_.Range(0.4f, 0.6f);
+        input.SetPointer(eng::Vec2(pointerX_, screen.y * 0.4f));
+        input.SetButton(0, true);
+        dragging_ = true;
+        action_ = "steer";
+        return;
+    }
+    float dx = gap * screen.x / slide.touchRate;
+    const float step = kSwipePerFrame * screen.x;
+    dx = std::clamp(dx, -step, step);
+    if (std::abs(gap) < kDeadZone) dx = 0;
+    const float next = pointerX_ + dx;
+    if (next < 0.05f * screen.x || next > 0.95f * screen.x) {
+        // The thumb reached the edge: lift it and start again from the middle.
+        input.SetButton(0, false);
+        dragging_ = false;
+        regripFrames_ = 2;
+        return;
+    }
+    pointerX_ = next;
+    input.SetPointer(eng::Vec2(pointerX_, screen.y * 0.4f));
+    input.SetButton(0, true);
+    action_ = "steer";
+}
+
+}  // namespace app

@@ -1,0 +1,159 @@
+#if defined(__EMSCRIPTEN__)
+#include "app/viewer/web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/harness/watch.h"
+#include "app/host/host.h"
+#include "app/host/object_lookup.h"
+#include "app/output/json_line.h"
+#include "platform/core/camera.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_click_point.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BrowserRun {
+    std::unique_ptr<ViewerLoop> loop;
+    fs::path saveDir;
+    std::string saveStamp;            // the save folder's files as last written back
+    std::vector<double> workSeconds;  // our own time per frame, for the page's report
+    std::string reply;                // the text handed to the page, alive until the next call
+};
+
+BrowserRun* gRun = nullptr;
+
+// Names, sizes and times of the save folder's files: changes when the game saves.
+std::string FolderStamp(const fs::path& dir) {
+    std::string stamp;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::error_code ec2;
+        unsigned long long size = e.is_regular_file(ec2) ? e.file_size(ec2) : 0;
+        long long time =
+            static_cast<long long>(fs::last_write_time(e.path(), ec2).time_since_epoch().count());
+        stamp += e.path().filename().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
+    }
+    return stamp;
+}
+
+void Frame(void* arg) {
+    auto* run = static_cast<BrowserRun*>(arg);
+    auto start = std::chrono::steady_clock::now();
+    bool going = run->loop->Frame();
+    run->workSeconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!run->saveDir.empty()) {
+        std::string stamp = FolderStamp(run->saveDir);
+        if (stamp != run->saveStamp) {
+            run->saveStamp = stamp;
+            // The page writes the folder back to IndexedDB (one write at a time, the last one last).
+            EM_ASM({
+                if (Module.squadrunSaved) Module.squadrunSaved();
+            });
+        }
+    }
+    if (!going) {
+        run->loop->End();
+        emscripten_cancel_main_loop();
+        EM_ASM({
+            if (Module.squadrunEnded) Module.squadrunEnded();
+        });
+    }
+}
+
+}  // namespace
+
+int RunInBrowser(std::unique_ptr<ViewerLoop> loop) {
+    auto run = std::make_unique<BrowserRun>();
+    // Taken before the start, which may already store something (play --level).
+    if (const auto& save = loop->options().save) {
+        run->saveDir = fs::path(*save).parent_path();
+        run->saveStamp = FolderStamp(run->saveDir);
+    }
+    if (!loop->Start()) return loop->End();
+    run->loop = std::move(loop);
+    gRun = run.release();  // lives as long as the page
+    // The browser calls Frame before each repaint; this call does not return.
+    emscripten_set_main_loop_arg(&Frame, gRun, 0, true);
+    return 0;
+}
+
+}  // namespace app
+
+using app::gRun;
+
+// The page's view of the game, as JSON text: the frame, the scene, the screen, our own time per frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_state() {
+    app::OrderedJson j;
+    eng::World* world = gRun && gRun->loop->host() ? &gRun->loop->host()->world() : nullptr;
+    if (!world) return "null";
+    j["frame"] = world->time().frameCount;
+    j["scene"] = world->sceneName();
+    j["screen"] = {world->screenSize().x, world->screenSize().y};
+    std::vector<double> s = gRun->workSeconds;
+    if (!s.empty()) {
+        std::sort(s.begin(), s.end());
+        double total = 0;
+        for (double v : s) total += v;
+        j["workMs"] = {{"frames", s.size()},
+                       {"mean", total / double(s.size()) * 1e3},
+                       {"median", s[s.size() / 2] * 1e3},
+                       {"p95", s[std::min(s.size() - 1, s.size() * 95 / 100)] * 1e3}};
+    }
+    gRun->reply = app::JsonLine(j);
+    return gRun->reply.c_str();
+}
+
+// One value as the run harness watches it ("gm:GameManager.gameStarted"), as JSON text; with
+// `onScreen` a position comes back as the pixel it shows at (x from the left, y from the bottom).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_watch(const char* watchText, int onScreen) {
+    app::Host* host = gRun ? gRun->loop->host() : nullptr;
+    if (!host) return "null";
+    app::Watch w;
+    std::string error;
+    app::OrderedJson j;
+    if (!app::ParseWatch(watchText, w, error)) {
+        j["error"] = error;
+    } else {
+        app::OrderedJson v = app::ReadWatch(host->world(), host->loader().ids(), w, error);
+        eng::Camera* camera = host->world().mainCamera();
+        if (onScreen && camera && v.is_array() && v.size() == 3) {
+            eng::Vec3 p =
+                camera->WorldToScreenPoint({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+            v = {p.x, p.y};
+        }
+        j["value"] = v;
+        if (v.is_null()) j["error"] = error;
+    }
+    gRun->reply = app::JsonLine(j);
+    return gRun->reply.c_str();
+}
+
+// Where a tap presses a UI widget ("StartButton"): pixels, y from the bottom, as JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_click_point(const char* object) {
+    app::Host* host = gRun ? gRun->loop->host() : nullptr;
+    if (!host) return "null";
+    app::OrderedJson j;
+    eng::Vec2 centre{0};
+    std::string error;
+    eng::Entity* widget = app::LookupObject(host->world(), host->loader().ids(), object);
+    if (!widget)
+        j["error"] = std::string("no object '") + object + "'";
+    else if (!eng::FindClickPoint(*widget, centre, error))
+        j["error"] = error;
+    else
+        j["value"] = {centre.x, centre.y};
+    gRun->reply = app::JsonLine(j);
+    return gRun->reply.c_str();
+}
+#endif

@@ -1,0 +1,53 @@
+# The rooms of src/app/ and what each may include of the others (besides itself). A room never includes
+# one drawn above it; main.cpp at the root sees every room. Run by CTest: cmake -DROOT=<repo> -P app_layers.cmake
+#
+#                 viewer        (the window, its renderer, inspector, audio, the page's loop)
+#                /      \
+#         commands      screen  (the game's rectangle in a window, keys as the game's input)
+#                       (commands: one file per command, the option table, dispatch)
+#             /    |     |    \
+#       checks  play  harness  editor
+#             \    |     |    /
+#               host   output   (a world on a scene, live reload / JSON lines, files replaced whole)
+cmake_minimum_required(VERSION 3.25)
+set(allowed_output "")
+set(allowed_host "output")
+set(allowed_editor "host;output")
+set(allowed_harness "host;output")
+set(allowed_play "host;output")
+set(allowed_checks "host;output")
+set(allowed_commands "host;output;editor;harness;play;checks")
+set(allowed_screen "")
+set(allowed_viewer "host;output;editor;harness;play;checks;commands;screen")
+set(rooms output host editor harness play checks commands screen viewer)
+
+set(problems 0)
+file(GLOB_RECURSE files "${ROOT}/src/app/*.h" "${ROOT}/src/app/*.cpp")
+foreach(file ${files})
+    file(RELATIVE_PATH rel "${ROOT}/src/app" "${file}")
+    if(NOT rel MATCHES "/")
+        continue()  # main.cpp: the executable's entry sees every room
+    endif()
+    string(REGEX MATCH "^[^/]+" room "${rel}")
+    if(NOT room IN_LIST rooms)
+        message("${rel}: in ${room}/, a room this check does not know (add it with what it may include)")
+        math(EXPR problems "${problems} + 1")
+        continue()
+    endif()
+    file(STRINGS "${file}" includes REGEX "^#include \"app/")
+    foreach(line ${includes})
+        string(REGEX REPLACE "^#include \"app/([^\"]+)\".*" "\\1" target "${line}")
+        string(REGEX MATCH "^[^/]+" to "${target}")
+        if(to STREQUAL target)
+            message("${rel}: includes app/${target}, which lies in no room")
+            math(EXPR problems "${problems} + 1")
+        elseif(NOT to STREQUAL room AND NOT to IN_LIST allowed_${room})
+            message("${rel}: includes app/${target}; ${room}/ may include only itself and: ${allowed_${room}}")
+            math(EXPR problems "${problems} + 1")
+        endif()
+    endforeach()
+endforeach()
+if(problems GREATER 0)
+    message(FATAL_ERROR "${problems} include(s) break the rooms of src/app/")
+endif()
+message("app rooms: every include goes down")
