@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a balance on a Slurm cluster as a job array, one task per shard, waits for it and merges the
-# parts into the table a local `squadrun balance` prints. See the README, "Balance on a cluster".
+# parts into the table a local `squadrun balance` prints. See docs/balance.md, "Balance on a cluster".
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
