@@ -1,5 +1,5 @@
 #pragma once
-// The command line: squadrun run | play | balance | sandbox | shot | save | check | types.
+// The command line: the commands of command_table.h, parsed with their options and dispatched.
 namespace app {
 
 // Parses the command line and runs the command it names; returns the exit status (2: bad input).

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../../platform/persist/save_temp_dir.h"
 
@@ -76,6 +77,41 @@ TEST(CommandLine, BadValuesAreRefusedPlainlyWithStatus2) {
         EXPECT_LT(r.output.size(), 400u) << "a range is printed plainly";
     }
     EXPECT_FALSE(fs::exists(dir / "save.db")) << "a refused --level stores nothing";
+}
+
+// The options several commands share are declared once, so every command that takes one refuses the
+// same bad values with the same message (the view once took --seconds nan and --seed -1).
+TEST(CommandLine, SharedOptionsAreRefusedAlikeByEveryCommandThatTakesThem) {
+    eng::testing::TempDir dir;
+    const std::string save = " --save " + (dir / "save.db").string();
+    const struct {
+        const char* option;
+        const char* message;
+        std::vector<std::string> commands;
+    } options[] = {
+        {"--seed -1",
+         "--seed: expected a whole number from 0 to 18446744073709551615, got '-1'",
+         {"run Demo", "play --headless" + save, "sandbox", "shot Demo --out x.png", "view Demo"}},
+        {"--seconds nan",
+         "--seconds: expected seconds above 0 and at most 1000000, got 'nan'",
+         {"run Demo", "play --headless" + save, "sandbox", "view Demo"}},
+        {"--seconds 0", "got '0'", {"run Demo", "play" + save, "sandbox", "view Demo"}},
+        {"--size 10x10",
+         "--size: a size is WIDTHxHEIGHT, each 64 to 8192 pixels",
+         {"play" + save, "sandbox", "shot Demo --out x.png", "view Demo"}},
+        {"--content /nonexistent-folder",
+         "--content: Directory does not exist",
+         {"run Demo", "play --headless" + save, "balance", "sandbox", "shot Demo --out x.png", "view Demo",
+          "check", "types"}},
+    };
+    for (const auto& option : options)
+        for (const std::string& command : option.commands) {
+            const std::string args = command + " " + option.option;
+            SCOPED_TRACE(args);
+            const Result r = Squadrun(args);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.output.find(option.message), std::string::npos) << r.output;
+        }
 }
 
 TEST(CommandLine, VersionAndTheSaveOptionOnEitherSideOfTheSaveCommand) {
