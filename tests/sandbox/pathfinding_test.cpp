@@ -14,7 +14,6 @@
 
 namespace {
 
-using sandbox_test::GridSetup;
 using sandbox_test::Paint;
 using sandbox_test::SandboxWorld;
 

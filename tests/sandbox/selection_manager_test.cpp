@@ -93,7 +93,7 @@ TEST_F(SelectionTest, ShiftClickTogglesOneUnit) {
         int unit;
         std::vector<int> after;
     };
-    for (Step st : {Step{1, {3, 1}}, Step{3, {1}}, Step{3, {1, 3}}, Step{1, {3}}}) {
+    for (const Step& st : {Step{1, {3, 1}}, Step{3, {1}}, Step{3, {1, 3}}, Step{1, {3}}}) {
         s.Click(On(st.unit));
         std::vector<const eng::Entity*> want;
         for (int i : st.after) want.push_back(s.units[i]);

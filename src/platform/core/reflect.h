@@ -263,8 +263,10 @@ class TypeBuilder {
 
     // A one-line description of the field, property or operation declared just before.
     TypeBuilder& Doc(std::string text) {
-        if (last_ == Last::Field) info_.fields.back().description = std::move(text);
-        if (last_ == Last::Method) info_.methods.back().description = std::move(text);
+        if (last_ == Last::Field)
+            info_.fields.back().description = std::move(text);
+        else if (last_ == Last::Method)
+            info_.methods.back().description = std::move(text);
         return *this;
     }
 

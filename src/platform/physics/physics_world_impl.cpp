@@ -7,7 +7,6 @@
 
 namespace eng {
 
-using physics::FromBt;
 using physics::Placement;
 using physics::ToBt;
 using ColliderRec = PhysicsWorld::Impl::ColliderRec;

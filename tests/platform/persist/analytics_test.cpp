@@ -83,6 +83,7 @@ TEST(Analytics, UnwritableQueueWarnsOnceAndKeepsReports) {
 }
 
 TEST(DefaultSave, QueueSitsBesideTheSaveFileAndReferencesFollowThePath) {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the test changes what it names
     const std::filesystem::path before = DefaultSavePath();
     TempDir dir;
     SetDefaultSavePath(dir / "one" / "save.db");

@@ -209,6 +209,7 @@ TEST(SaveFileFaults, TheAnalyticsQueueSitsOnlyBesideARealSaveFile) {
         SCOPED_TRACE(row.save);
         EXPECT_EQ(AnalyticsQueuePath(row.save), row.queue);
     }
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the next line changes what it names
     const fs::path before = DefaultSavePath();
     SetDefaultSavePath("/dev/null");
     DefaultAnalytics().GameStarted("1");
