@@ -55,8 +55,10 @@ void LevelManager::OnFirstFrame() {
                           "; it counts as not stored");
         store->SetCurrentLevel(1);
     }
-    // Any other scene carrying a level manager (the build's first scene) hands over to the stored level.
-    if (world().sceneName() != LevelSceneName(store->CurrentLevel())) LoadCurrentLevel();
+    // Any other scene carrying a level manager (the build's first scene) hands over to the stored
+    // level, unless it was opened to be played as it stands.
+    if (!world().keepStartScene() && world().sceneName() != LevelSceneName(store->CurrentLevel()))
+        LoadCurrentLevel();
 }
 
 std::string LevelManager::LevelSceneName(int level) const {

@@ -157,6 +157,7 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
         }
         if (pilot) pilot->Drive(world);  // after the script: a scripted call may set the scene up
         host.Step();
+        if (f == 1 && !host.handOver().empty()) err << host.handOver() << "\n";
         // A reload of the same scene (a retry, a level handing over to itself) is a load too.
         if (world.sceneName() != scene || world.sceneLoadCount() != loads) {
             scene = world.sceneName();

@@ -71,6 +71,7 @@ bool Host::Init(const HostOptions& options, std::string& error) {
         eng::SetDefaultSavePath(eng::ResolveSavePath(std::nullopt, eng::SystemEnvironment()));
     }
 
+    handOverOn_ = options.handOver;
     rng_.Seed(options.seed);
     previousRng_ = eng::SetRng(&rng_);
     world_ = std::make_unique<eng::World>();
@@ -82,7 +83,14 @@ bool Host::Init(const HostOptions& options, std::string& error) {
 
 bool Host::StartScene(const std::string& sceneOrPath, std::string& error) {
     const eng::ProjectSettings& s = loader_->settings();
-    if (!s.ScenePath(sceneOrPath).empty()) return loader_->LoadScene(*world_, sceneOrPath, error);
+    handOver_.clear();
+    started_.clear();
+    if (!s.ScenePath(sceneOrPath).empty()) {
+        world_->SetKeepStartScene(!handOverOn_);
+        if (!loader_->LoadScene(*world_, sceneOrPath, error)) return false;
+        started_ = world_->sceneName();
+        return true;
+    }
     std::error_code ec;
     fs::path file(sceneOrPath);
     if (fs::is_regular_file(file, ec)) {
@@ -90,7 +98,10 @@ bool Host::StartScene(const std::string& sceneOrPath, std::string& error) {
         std::string name = file.stem().string();
         for (const auto& [n, p] : s.scenes)
             if (fs::equivalent(s.contentDir / p, file, ec)) name = n;
-        return loader_->LoadFile(*world_, file, name, error);
+        world_->SetKeepStartScene(true);  // a designer's copy of a level plays as it is
+        if (!loader_->LoadFile(*world_, file, name, error)) return false;
+        started_ = world_->sceneName();
+        return true;
     }
     error = "unknown scene '" + sceneOrPath + "': not in the build list of " +
             (s.contentDir / "project.json").string() + " and not a scene file";
@@ -98,7 +109,16 @@ bool Host::StartScene(const std::string& sceneOrPath, std::string& error) {
 }
 
 void Host::Step() {
-    world_->Frame(frameTime_);
+    Frame(frameTime_);
+}
+
+void Host::Frame(double dt) {
+    world_->Frame(dt);
+    if (started_.empty()) return;
+    if (world_->sceneName() != started_)
+        handOver_ =
+            "'" + started_ + "' handed over to the stored level's scene '" + world_->sceneName() + "'";
+    started_.clear();
 }
 
 }  // namespace app

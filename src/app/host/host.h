@@ -19,6 +19,9 @@ struct HostOptions {
     std::optional<std::filesystem::path> savePath;  // explicit save file
     bool temporarySave = false;                     // a fresh save file removed at exit
     std::optional<eng::Vec2> screen;                // the screen size the game sees; default from settings
+    // A level scene started by name hands over to the stored level's scene at its first frame;
+    // off, it plays as it is. A scene file given by path always plays as it is.
+    bool handOver = true;
 };
 
 class Host {
@@ -34,6 +37,11 @@ class Host {
     bool StartScene(const std::string& sceneOrPath, std::string& error);
     // One frame at the fixed real frame time (the caller feeds input first).
     void Step();
+    // One frame at another real frame time (a window's).
+    void Frame(double realDeltaTime);
+    // "'A' handed over to the stored level's scene 'B'" when the started scene gave way to
+    // another at its first frame; empty otherwise. Say it once, on standard error.
+    const std::string& handOver() const { return handOver_; }
 
     eng::World& world() { return *world_; }
     eng::SceneLoader& loader() { return *loader_; }
@@ -47,6 +55,9 @@ class Host {
     eng::Random* previousRng_ = nullptr;
     double frameTime_ = 1.0 / 60.0;
     std::filesystem::path tempDir_;
+    std::string started_;  // the scene as started, until its first frame has run
+    std::string handOver_;
+    bool handOverOn_ = true;
 };
 
 // Registers the engine's and the game's component types (once per process).

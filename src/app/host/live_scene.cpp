@@ -29,7 +29,7 @@ bool LiveScene::Open(const HostOptions& options, const std::string& scene, std::
 }
 
 void LiveScene::Frame(double dt) {
-    if (host_ && !paused) host_->world().Frame(dt);
+    if (host_ && !paused) host_->Frame(dt);
 }
 
 uint64_t LiveScene::frameCount() const {

@@ -31,6 +31,7 @@ int PlayHeadless(const HeadlessPlayOptions& o, std::ostream& out, std::ostream& 
         ~SinkGuard() { eng::Log::RemoveSink(id); }
     } guard{sink};
 
+    session.onHandOver = [&](const std::string& line) { err << line << "\n"; };
     std::string error;
     if (!session.Start(ho, o.level, error)) {
         err << "error: " << error << "\n";

@@ -126,6 +126,7 @@ void PlaySession::Run(int levels, double maxSeconds,
     bool finishing = false;  // the last result is in; waiting for the next-level press
     int grace = 0;           // frames waited after that press for the level to be stored
     int wonLevel = 0;
+    bool toldHandOver = false;
     double nextSecond = std::floor(world.time().time) + 1;
     // A run that never starts (a menu nobody can press) must still end.
     const uint64_t frameCap =
@@ -151,6 +152,10 @@ void PlaySession::Run(int levels, double maxSeconds,
         pilot_->Drive(world);
         host_.Step();
         ++frames_;
+        if (!host_.handOver().empty() && onHandOver && !toldHandOver) {
+            toldHandOver = true;
+            onHandOver(host_.handOver());
+        }
         if (world.quitRequested()) return;
 
         GameManager* gm = GameManager::instance.Get();

@@ -48,6 +48,8 @@ class PlaySession {
              const std::function<void(const LevelResult&)>& onResult);
 
     Host& host() { return host_; }
+    // Told the line once when the start scene hands over to the stored level's.
+    std::function<void(const std::string&)> onHandOver;
     // Frames stepped so far.
     uint64_t frames() const { return frames_; }
 

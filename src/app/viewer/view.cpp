@@ -77,6 +77,7 @@ int RunView(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         ho.savePath = *o.save;
     else
         ho.temporarySave = true;  // looking at a level leaves the player's progress alone
+    ho.handOver = false;          // and shows the level asked for, not the stored one
     int logSink = eng::Log::AddSink([&err](eng::LogLevel level, std::string_view text) {
         err << eng::LogLevelName(level) << ": " << text << "\n";
     });

@@ -375,7 +375,8 @@ bool ViewerLoop::Frame() {
     if (s.pilot) s.pilot->Drive(world);  // after the script, as the run harness does
     ApplyKeyControls(world, s.dt);
     world.SetScreenSize(view.size);
-    world.Frame(s.dt);
+    s.host.Frame(s.dt);
+    if (s.frame == 1 && !s.host.handOver().empty()) s.err << s.host.handOver() << "\n";
     s.audio.Poll();
     double clock = std::chrono::duration<double>(State::Clock::now() - s.start).count();
     painter.Frame(world, float(s.dt), clock,

@@ -111,6 +111,10 @@ class World {
     // Scenes built through the builder so far, reloads of the same scene included.
     uint64_t sceneLoadCount() const { return sceneLoads_; }
     void SetSceneName(std::string name) { sceneName_ = std::move(name); }
+    // Set when the scene was opened to be played as it stands (a file given by path, a scene
+    // looked at): scene logic that would switch to another scene at its start leaves it in place.
+    void SetKeepStartScene(bool keep) { keepStartScene_ = keep; }
+    bool keepStartScene() const { return keepStartScene_; }
     // Runs the creation and enable steps of objects built by a loader, root by root.
     void StartSceneObjects(const std::vector<Entity*>& roots);
     // Removes every scene object and template, running disable and destroy steps.
@@ -199,6 +203,7 @@ class World {
     SceneBuilder builder_;
     std::vector<std::string> buildList_;
     std::string sceneName_;
+    bool keepStartScene_ = false;
     std::string pendingScene_;
     std::shared_ptr<LoadOperation> pendingOp_;
     std::shared_ptr<LoadOperation> finishingOp_;  // done on the frame after the switch

@@ -678,6 +678,17 @@ class Builder {
 
 SceneLoader::SceneLoader(ProjectSettings settings) : settings_(std::move(settings)) {}
 
+// A scene file as messages name it: relative to the content folder when it lies inside,
+// however either was given (relative or absolute), else as given.
+std::string SceneLoader::DisplayName(const fs::path& file) const {
+    std::error_code ec;
+    const fs::path absFile = fs::absolute(file, ec).lexically_normal();
+    const fs::path absContent = fs::absolute(settings_.contentDir, ec).lexically_normal();
+    std::string display = absFile.lexically_relative(absContent).generic_string();
+    if (display.empty() || display.rfind("..", 0) == 0) display = file.generic_string();
+    return display;
+}
+
 bool SceneLoader::Load(World& world, const std::string& text, const std::string& displayName,
                        const std::string& sceneName, std::string& error, bool validateOnly) {
     // Validate in a scratch world first: nothing runs there, and a fault leaves the live scene alone.
@@ -726,8 +737,7 @@ bool SceneLoader::LoadText(World& world, const std::string& text, const std::str
 bool SceneLoader::LoadFile(World& world, const fs::path& file, const std::string& sceneName,
                            std::string& error) {
     std::string text;
-    std::string display = file.lexically_relative(settings_.contentDir).generic_string();
-    if (display.empty() || display.rfind("..", 0) == 0) display = file.generic_string();
+    const std::string display = DisplayName(file);
     if (!Builder::ReadFile(file, text)) {
         error = display + ": cannot read the scene file";
         return false;
@@ -747,7 +757,7 @@ bool SceneLoader::LoadScene(World& world, const std::string& name, std::string& 
 
 bool SceneLoader::Check(const fs::path& file, std::string& error) {
     std::string text;
-    std::string display = file.lexically_relative(settings_.contentDir).generic_string();
+    const std::string display = DisplayName(file);
     if (!Builder::ReadFile(file, text)) {
         error = display + ": cannot read the scene file";
         return false;

@@ -49,6 +49,9 @@ class SceneLoader {
     void Attach(World& world);
     void SetBudget(SceneBudget budget) { budget_ = budget; }
 
+    // A scene file as messages name it: relative to the content folder when inside it.
+    std::string DisplayName(const std::filesystem::path& file) const;
+
   private:
     bool Load(World& world, const std::string& text, const std::string& displayName,
               const std::string& sceneName, std::string& error, bool validateOnly);
