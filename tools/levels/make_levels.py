@@ -303,9 +303,7 @@ class Builder:
     def item_hostage(self, t, d, lat=None):
         lat = self.side * HOSTAGE_SIDE if lat is None else lat
         self.add({"template": "Hostage", "id": self.uid("hostage"), "position": t.at(d, lat), "rotation": t.rot(180),
-                  "override": {"Hostage._rotation": t.rot()},
-                  "components": [{"type": "MeshRenderer", "shape": "Capsule", "size": [0.5, 1.6, 0.5],
-                                  "center": [0, 0.8, 0], "color": [1, 0.85, 0.3, 1]}]})
+                  "override": {"Hostage._rotation": t.rot()}})
 
     def pickup_look(self, color):
         return [{"name": "Look", "components": [

@@ -13,3 +13,26 @@
 #include <GL/glext.h>
 #define SQUADRUN_GLSL_VERSION "#version 330 core\n"
 #endif
+
+// Debug builds count every call that asks the GL something back (a state read, an error check,
+// a pixel read): each one waits for the GPU or the browser's GL process, so the frame loop
+// issues none. The shot's report gives the count of its frame.
+#if defined(SQUADRUN_GL_QUERY_COUNT)
+namespace app {
+extern unsigned long glQueryCount;
+}  // namespace app
+#define SQUADRUN_COUNTED(call) (++::app::glQueryCount, call)
+#define glGetIntegerv(...) SQUADRUN_COUNTED(glGetIntegerv(__VA_ARGS__))
+#define glGetFloatv(...) SQUADRUN_COUNTED(glGetFloatv(__VA_ARGS__))
+#define glGetBooleanv(...) SQUADRUN_COUNTED(glGetBooleanv(__VA_ARGS__))
+#define glGetString(...) SQUADRUN_COUNTED(glGetString(__VA_ARGS__))
+#define glGetStringi(...) SQUADRUN_COUNTED(glGetStringi(__VA_ARGS__))
+#define glIsEnabled(...) SQUADRUN_COUNTED(glIsEnabled(__VA_ARGS__))
+#define glGetError(...) SQUADRUN_COUNTED(glGetError(__VA_ARGS__))
+#define glGetShaderiv(...) SQUADRUN_COUNTED(glGetShaderiv(__VA_ARGS__))
+#define glGetProgramiv(...) SQUADRUN_COUNTED(glGetProgramiv(__VA_ARGS__))
+#define glGetUniformLocation(...) SQUADRUN_COUNTED(glGetUniformLocation(__VA_ARGS__))
+#define glGetAttribLocation(...) SQUADRUN_COUNTED(glGetAttribLocation(__VA_ARGS__))
+#define glReadPixels(...) SQUADRUN_COUNTED(glReadPixels(__VA_ARGS__))
+#define glFinish(...) SQUADRUN_COUNTED(glFinish(__VA_ARGS__))
+#endif

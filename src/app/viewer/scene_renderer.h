@@ -1,18 +1,22 @@
 #pragma once
-// Draws the 3D scene through the main camera: mesh renderers, character skins as figures posed by
-// their animators, colliders of objects that have nothing else to show, particle effects as
-// bursts and the debug shapes. Instanced: one draw per shape kind, so a crowd costs little.
+// Draws the 3D scene through the main camera in one pass sorted by material: the world is read
+// into a draw list first (scene_collector.h), then each list goes to the GPU in one instanced
+// call: opaque shapes, figures, see-through shapes (shadows, volumes), debug lines. No GL state
+// is read back, so the frame never waits for the GPU.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/viewer/gl.h"
+#include "app/viewer/draw_list.h"
+#include "app/viewer/figure_pass.h"
+#include "app/viewer/line_pass.h"
+#include "app/viewer/scene_collector.h"
+#include "app/viewer/shape_pass.h"
 #include "platform/base/types.h"
-#include "platform/core/field_traits.h"
+#include "platform/presentation/figure_clips.h"
 
 namespace eng {
 class World;
-class Entity;
 }  // namespace eng
 
 namespace app {
@@ -27,68 +31,31 @@ struct SceneDrawOptions {
 // What one frame drew, for the overlay and the frame-rate report.
 struct SceneDrawStats {
     size_t instances = 0;
+    size_t figures = 0;
     size_t drawCalls = 0;
 };
 
 class SceneRenderer {
   public:
     SceneRenderer() = default;
-    ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Needs a current GL 3.3 context; false with a message.
-    bool Init(std::string& error);
+    // Needs a current GL 3.3 / WebGL 2 context and the figures file (content/figures.json);
+    // false with a message.
+    bool Init(const std::string& figuresFile, std::string& error);
     // Clears to the camera's background and draws the scene into the current viewport.
     void Draw(const eng::World& world, eng::Vec2 screen, const SceneDrawOptions& options);
     const SceneDrawStats& stats() const { return stats_; }
 
-    enum Kind { kBox, kSphere, kCylinder, kPlane, kKinds };
-
   private:
-    struct Mesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-    };
-    struct Instance {
-        float model[16];
-        float normal[9];
-        float color[4];
-    };
-    struct LineVertex {
-        float pos[3];
-        float color[4];
-    };
-
-    void Collect(const eng::World& world, const SceneDrawOptions& options);
-    void CollectEntity(const eng::Entity& e, bool drawnAbove, bool& drawnHere);
-    void CollectBursts(const eng::World& world);
-    void CollectDebug();
-    void Add(Kind kind, const eng::Mat4& model, eng::Color color);
-    // A capsule of that diameter and full height along local y, centred at the origin.
-    void AddCapsule(const eng::Mat4& frame, float diameter, float height, eng::Color color);
-    void Line(eng::Vec3 a, eng::Vec3 b, eng::Color c);
-    // A dark ellipse lying on the ground at that point.
-    void AddShadow(eng::Vec3 ground, float acrossX, float acrossZ);
-    // The shadow of a moving object's shape, on the ground below it.
-    void ShadowUnder(const eng::Entity& e, const eng::Mat4& model, eng::Vec3 size);
-    void DrawBatches(bool transparent);
-    void BuildMesh(Kind kind);
-
-    Mesh meshes_[kKinds];
-    GLuint program_ = 0, lineProgram_ = 0;
-    GLint viewProjLoc_ = -1, lightLoc_ = -1, cameraLoc_ = -1, fogLoc_ = -1, lineViewProjLoc_ = -1;
-    GLuint instanceVbo_ = 0, lineVao_ = 0, lineVbo_ = 0;
-    std::vector<Instance> opaque_[kKinds], transparent_[kKinds];
-    std::vector<LineVertex> lines_;
-    std::vector<eng::Mat4> shadows_;
-    eng::World* world_ = nullptr;
-    const eng::Entity* preview_ = nullptr;  // the building being placed
-    bool previewBlocked_ = false, inPreview_ = false;
-    int groundLayer_ = -1;
-    eng::LayerMask groundMask_;
+    eng::FigureClips clips_;
+    ShapePass shapes_;
+    FigurePass figures_;
+    LinePass lines_;
+    std::unique_ptr<SceneCollector> collector_;
+    DrawList list_;
     SceneDrawStats stats_;
-    bool showVolumes_ = false;
 };
 
 }  // namespace app

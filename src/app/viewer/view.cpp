@@ -64,7 +64,7 @@ int RunView(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     SceneRenderer scene;
     UiPainter ui;
     ui.SetFont(window.uiFont());
-    if (!scene.Init(error)) {
+    if (!scene.Init((o.content / "figures.json").string(), error)) {
         err << "error: " << error << "\n";
         return 1;
     }

@@ -83,10 +83,10 @@ class LogLines {
 // then the overlays.
 class Painter {
   public:
-    bool Init(ViewerWindow& window, std::string& error) {
+    bool Init(ViewerWindow& window, const std::filesystem::path& content, std::string& error) {
         window_ = &window;
         ui_.SetFont(window.uiFont());
-        return scene_.Init(error);
+        return scene_.Init((content / "figures.json").string(), error);
     }
     void Frame(eng::World& world, float realDt, double clock, double fps) {
         eng::Vec2 drawable = window_->drawableSize();
@@ -116,12 +116,14 @@ class Painter {
                          ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoInputs);
             ImGui::Text("F1 inspector  F2 trigger volumes  F3 debug shapes");
-            ImGui::Text("%zu shapes in %zu draws", scene_.stats().instances, scene_.stats().drawCalls);
+            ImGui::Text("%zu shapes in %zu draws", scene_.stats().instances, drawCalls());
             ImGui::End();
         }
         window_->EndImGui();
     }
     const SceneDrawStats& stats() const { return scene_.stats(); }
+    // Draw calls of the last frame: the scene's and the UI's.
+    size_t drawCalls() const { return scene_.stats().drawCalls + size_t(window_->uiDrawCalls()); }
     // Where the last frame put the game in the window, and its number bubbles.
     const GameViewport& view() const { return view_; }
     const std::vector<DrawnBubble>& bubbles() const { return ui_.bubbles(); }
@@ -186,7 +188,7 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     std::optional<Autopilot> pilot;
     if (o.autopilot) pilot.emplace(o.seed);
     Painter painter;
-    if (!painter.Init(window, error)) {
+    if (!painter.Init(window, o.content, error)) {
         err << "error: " << error << "\n";
         return 1;
     }
@@ -203,7 +205,13 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         if (world.quitRequested()) break;
     }
     frame = std::min(frame, o.frames);
+#if defined(SQUADRUN_GL_QUERY_COUNT)
+    unsigned long queriesBefore = glQueryCount;
+#endif
     painter.Frame(world, float(host.frameTime()), world.time().time, 1 / host.frameTime());
+#if defined(SQUADRUN_GL_QUERY_COUNT)
+    unsigned long frameQueries = glQueryCount - queriesBefore;
+#endif
     std::vector<uint8_t> pixels = ReadFramebuffer(int(screen.x), int(screen.y));
     if (!WritePng(o.out, pixels, int(screen.x), int(screen.y), error)) {
         err << "error: " << error << "\n";
@@ -225,6 +233,11 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
              {"at", {b.centre.x + painter.view().origin.x, b.centre.y + painter.view().origin.y}},
              {"radius", b.radius}});
     line["bubbles"] = bubbles;
+    line["drawCalls"] = painter.drawCalls();
+    line["figures"] = painter.stats().figures;
+#if defined(SQUADRUN_GL_QUERY_COUNT)
+    line["glQueries"] = frameQueries;  // GL calls of the frame that read something back
+#endif
     out << JsonLine(line) << "\n";
     return 0;
 }
@@ -232,7 +245,8 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
 // Frame times of a window run, reported at its end.
 struct FrameRate {
     std::vector<double> seconds;
-    void Report(std::ostream& out, const eng::Vec2& screen, const SceneDrawStats& last) const {
+    void Report(std::ostream& out, const eng::Vec2& screen, const SceneDrawStats& last,
+                size_t drawCalls) const {
         if (seconds.size() <= kWarmupFrames) {
             out << "Frame rate: too few frames to measure\n";
             return;
@@ -247,7 +261,7 @@ struct FrameRate {
             << ": " << double(s.size()) / total << " fps over " << s.size() << " frames (median "
             << pct(0.5) * 1e3 << " ms, 95% " << pct(0.95) * 1e3 << " ms, 99% " << pct(0.99) * 1e3
             << " ms, worst " << s.back() * 1e3 << " ms; " << slow << " frames over 16.7 ms); last frame "
-            << last.instances << " shapes in " << last.drawCalls << " draws\n";
+            << last.instances << " shapes in " << drawCalls << " draws\n";
     }
 };
 
@@ -320,7 +334,7 @@ bool ViewerLoop::Start() {
     if (scene.empty()) return fail(2, "the project settings name no start scene");
     s.logs.emplace(s.err, world, s.frame);  // the window's logs stay off standard output
     if (!s.host.StartScene(scene, error)) return fail(2, error);
-    if (!s.painter.Init(s.window, error)) return fail(1, error);
+    if (!s.painter.Init(s.window, o.content, error)) return fail(1, error);
     s.err << "Playing '" << world.sceneName()
           << "' in a window: mouse press and drag act as touch; F1 shows the "
           << "inspector.\n";
@@ -395,7 +409,8 @@ bool ViewerLoop::Frame() {
 
 int ViewerLoop::End() {
     State& s = *s_;
-    if (s.started && s.opts.measure) s.rate.Report(s.out, s.window.drawableSize(), s.painter.stats());
+    if (s.started && s.opts.measure)
+        s.rate.Report(s.out, s.window.drawableSize(), s.painter.stats(), s.painter.drawCalls());
     s.started = false;
     return s.status;
 }

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include "app/viewer/gl.h"
@@ -47,8 +46,8 @@ QuietStderr::~QuietStderr() {
 }
 
 ViewerWindow::~ViewerWindow() {
+    imguiGl_.Release();
     if (imgui_) {
-        ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
@@ -88,12 +87,10 @@ bool ViewerWindow::Open(const WindowSetup& s, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL 2
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    constexpr const char* kImGuiGlsl = "#version 300 es";
 #else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    constexpr const char* kImGuiGlsl = "#version 330 core";
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -125,8 +122,13 @@ bool ViewerWindow::Open(const WindowSetup& s, std::string& error) {
         uiFont_ = io.Fonts->AddFontFromFileTTF(file, kUiFontPixels);
         if (uiFont_) break;
     }
-    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !ImGui_ImplOpenGL3_Init(kImGuiGlsl)) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_)) {
         error = "cannot set up Dear ImGui on the window";
+        return false;
+    }
+    if (!imguiGl_.Init(error)) {
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
         return false;
     }
     imgui_ = true;
@@ -146,7 +148,6 @@ eng::Vec2 ViewerWindow::windowSize() const {
 }
 
 void ViewerWindow::BeginImGui(float dt) {
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::GetIO().DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     ImGui::NewFrame();
@@ -154,7 +155,7 @@ void ViewerWindow::BeginImGui(float dt) {
 
 void ViewerWindow::EndImGui() {
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    imguiGl_.Render(*ImGui::GetDrawData());
 }
 
 void ViewerWindow::Swap() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/viewer/imgui_gl.h"
 #include "platform/base/types.h"
 
 struct ImFont;
@@ -53,6 +54,8 @@ class ViewerWindow {
     SDL_Window* sdl() const { return window_; }
     // SDL's sound started (asked for and a driver found).
     bool audio() const { return audio_; }
+    // Draw calls of the last EndImGui.
+    int uiDrawCalls() const { return imguiGl_.drawCalls(); }
 
   private:
     SDL_Window* window_ = nullptr;
@@ -61,6 +64,7 @@ class ViewerWindow {
     bool sdlInit_ = false;
     bool audio_ = false;
     ImFont* uiFont_ = nullptr;
+    ImGuiGl imguiGl_;
 };
 
 }  // namespace app
