@@ -43,7 +43,7 @@ void FigureLook::BeginFrame(const eng::World& world) {
     won_ = gm && gm->isFinalStage && data && data->allEnemies.empty();
 }
 
-const eng::Entity* FigureLook::Add(const SkinnedMeshRenderer& skin, DrawList& list) {
+bool FigureLook::Add(const SkinnedMeshRenderer& skin, DrawList& list) {
     const eng::Entity& owner = OwnerOf(skin.entity());
     FigureInstance inst;
     eng::Color color = skin.materials.empty() ? eng::Color{} : skin.materials.front();
@@ -120,14 +120,14 @@ const eng::Entity* FigureLook::Add(const SkinnedMeshRenderer& skin, DrawList& li
     }
 
     const eng::FigureSkeleton* skeleton = mesh == kBruteMesh ? brute_ : person_;
-    if (!skeleton) return nullptr;
+    if (!skeleton) return false;
     clips_.JointFrames(*skeleton, pose_, frames_);
     // The skin's own frame: the figure faces its +z (a member's model is turned to face its run).
     const eng::Mat4 world = skin.entity().transform().localToWorld();
     inst.joint = float(list.jointCount());
     for (const eng::Mat4& f : frames_) list.AddJoint(world * f);
     list.figures[mesh].push_back(inst);
-    return &owner;
+    return true;
 }
 
 }  // namespace app

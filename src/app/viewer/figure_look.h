@@ -24,10 +24,9 @@ class FigureLook {
 
     // Per frame, before the figures: what the whole scene says (the run won).
     void BeginFrame(const eng::World& world);
-    // Adds the figure of that skin, standing in the skin's frame, to the list; returns the object
-    // whose animator and state it shows (its feet where the figure's are), or null when the
-    // figures file lacks its skeleton.
-    const eng::Entity* Add(const SkinnedMeshRenderer& skin, DrawList& list);
+    // Adds the figure of that skin, standing in the skin's frame and posed by its character's
+    // animator, to the list; false when the figures file lacks its skeleton.
+    bool Add(const SkinnedMeshRenderer& skin, DrawList& list);
 
   private:
     const eng::FigureClips& clips_;

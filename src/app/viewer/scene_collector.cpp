@@ -107,12 +107,11 @@ void SceneCollector::CollectEntity(const eng::Entity& e, bool drawnAbove, bool& 
         } else if (type == ids.skin) {
             ownRenderer = true;
             if (!c->enabled()) continue;
-            const eng::Entity* owner = figures_.Add(*static_cast<const SkinnedMeshRenderer*>(c), *list_);
-            if (!owner) continue;
-            // A soft shadow at the feet, so the figure reads as standing where it stands.
-            const eng::CapsuleCollider* body = owner->Get<eng::CapsuleCollider>();
-            Mat4 feet = owner->transform().localToWorld();
-            float across = (body ? body->radius * 2 : 0.5f) * glm::length(Vec3(feet[0])) * 1.7f;
+            if (!figures_.Add(*static_cast<const SkinnedMeshRenderer*>(c), *list_)) continue;
+            // A soft shadow at the feet, about as wide as the figure, so it reads as standing
+            // where it stands.
+            Mat4 feet = e.transform().localToWorld();
+            float across = 0.75f * glm::length(Vec3(feet[0]));
             AddShadow(Vec3(feet[3]), across, across);
         } else if (type == ids.box || type == ids.sphere || type == ids.capsule) {
             hasCollider = true;

@@ -109,7 +109,9 @@ TEST(TypesCommand, TheSchemaDescribesFieldsAndAcceptsTheShippedScenes) {
     EXPECT_FALSE(keys.components.count("Spawner_Base")) << "abstract types cannot be named";
 
     for (const auto& entry : fs::recursive_directory_iterator(DefaultContentDir())) {
-        if (entry.path().extension() != ".json" || entry.path().filename() == "project.json") continue;
+        // Scenes and templates only: the project settings and the figures' clips are files of their own.
+        const fs::path name = entry.path().filename();
+        if (entry.path().extension() != ".json" || name == "project.json" || name == "figures.json") continue;
         std::ifstream in(entry.path());
         const json file = json::parse(in);
         for (const auto& [key, value] : file.items())

@@ -212,13 +212,13 @@ TEST_F(ViewerShot, DuringARunTheSquadIsDrawnWhereTheCameraProjectsIt) {
         }
     ASSERT_FALSE(members.empty());
 
-    // Probes in the world around each member (a body 0.45 wide and 1.5 tall under a head), and
-    // whether the soldiers' blue should be drawn there.
+    // Probes in the world around each member (a figure 1.8 tall whose blue shirt, 0.38 wide,
+    // runs from 1.05 to 1.45 above its feet), and whether the soldiers' blue should be drawn there.
     struct Probe {
         const char* where;
         eng::Vec3 offset;
         bool blue;
-    } probes[] = {{"lower body", {0, 0.3f, 0}, true},       {"upper body", {0, 1.1f, 0}, true},
+    } probes[] = {{"lower body", {0, 1.15f, 0}, true},      {"upper body", {0, 1.35f, 0}, true},
                   {"under the feet", {0, -0.3f, 0}, false}, {"above the head", {0, 2.4f, 0}, false},
                   {"left", {-0.55f, 0.8f, 0}, false},       {"right", {0.55f, 0.8f, 0}, false}};
     struct Spot {

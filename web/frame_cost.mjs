@@ -1,0 +1,111 @@
+// What a frame of the page costs, for one or more builds of it side by side in one run: frames per
+// second, our own work inside the frame callback, the CPU the browser's renderer and GPU processes
+// spend per frame, and the WebGL draw calls and state queries per frame (counted by wrapping the
+// WebGL 2 context's functions before the page loads). The autopilot plays (?autopilot=1).
+//   node web/frame_cost.mjs PAGE_DIR... [--level N] [--seconds S] [--size WxH] [--rounds R]
+import fs from 'node:fs';
+import { openBrowser, phonePage, until, gameRunning } from './browser.mjs';
+
+const args = process.argv.slice(2);
+const opt = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
+const optionNames = ['--level', '--seconds', '--size', '--rounds'];
+const pageDirs = args.filter((a, i) => !a.startsWith('--') && !optionNames.includes(args[i - 1]));
+const level = Number(opt('--level', '5'));
+const seconds = Number(opt('--seconds', '15'));
+const [width, height] = opt('--size', '540x960').split('x').map(Number);
+const rounds = Number(opt('--rounds', '1'));
+
+// Calls that wait for the GL to answer, and calls that draw.
+const kQueries = ['getParameter', 'getError', 'isEnabled', 'readPixels', 'getShaderParameter', 'getProgramParameter',
+                  'getUniformLocation', 'getAttribLocation', 'getBufferSubData', 'finish', 'checkFramebufferStatus'];
+const kDraws = ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements'];
+
+function countGl(queries, draws) {
+  window.glCount = { queries: 0, draws: 0, byName: {} };
+  const proto = WebGL2RenderingContext.prototype;
+  const wrap = (name, field) => {
+    const f = proto[name];
+    if (!f) return;
+    proto[name] = function (...a) {
+      window.glCount[field]++;
+      window.glCount.byName[name] = (window.glCount.byName[name] || 0) + 1;
+      return f.apply(this, a);
+    };
+  };
+  queries.forEach((n) => wrap(n, 'queries'));
+  draws.forEach((n) => wrap(n, 'draws'));
+}
+
+// CPU seconds of the browser's processes by their kind (renderer, gpu-process, ...), from /proc.
+function cpuByKind(rootPid) {
+  const tick = 100;  // USER_HZ
+  const kinds = {};
+  const children = (pid) => {
+    try {
+      return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
+    } catch { return []; }
+  };
+  const visit = (pid) => {
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+      const type = (cmd.find((a) => a.startsWith('--type=')) || '--type=browser').slice(7);
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      kinds[type] = (kinds[type] || 0) + (Number(fields[11]) + Number(fields[12])) / tick;
+    } catch { /* gone */ }
+    children(pid).forEach(visit);
+  };
+  visit(rootPid);
+  return kinds;
+}
+
+async function measure(browser, url) {
+  const page = await phonePage(browser);
+  // The phone's 360 x 640 points at the pixel ratio that gives the asked screen.
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: width / 360, isMobile: true, hasTouch: true });
+  await page.evaluateOnNewDocument(countGl, kQueries, kDraws);
+  await page.goto(`${url}?level=${level}&autopilot=1`);
+  await gameRunning(page);
+  await until(page, () => window.squadrun.watch('gm:GameManager.gameStarted').value === true, 'the run started');
+  await new Promise((r) => setTimeout(r, 1000));  // past the first frames' warm-up
+  const pid = browser.process().pid;
+  const sample = () => page.evaluate(() => ({ state: window.squadrun.state(), gl: { ...window.glCount } }));
+  const before = await sample();
+  const cpu0 = cpuByKind(pid);
+  const times = await page.evaluate((s) => new Promise((resolve) => {
+    const t = [];
+    const end = performance.now() + s * 1000;
+    const tick = (now) => { t.push(now); if (now < end) requestAnimationFrame(tick); else resolve(t); };
+    requestAnimationFrame(tick);
+  }), seconds);
+  const cpu1 = cpuByKind(pid);
+  const after = await sample();
+  await page.close();
+  const frames = after.state.workMs.frames - before.state.workMs.frames;
+  const work = (after.state.workMs.mean * after.state.workMs.frames -
+                before.state.workMs.mean * before.state.workMs.frames) / frames;
+  const d = times.slice(1).map((t, i) => t - times[i]);
+  const fps = 1000 / (d.reduce((a, b) => a + b, 0) / d.length);
+  const perFrame = (kind) => ((cpu1[kind] || 0) - (cpu0[kind] || 0)) / frames * 1000;
+  return {
+    screen: after.state.screen.join('x'), fps, frames, callbackMs: work,
+    rendererCpuMs: perFrame('renderer'), gpuCpuMs: perFrame('gpu-process'),
+    drawsPerFrame: (after.gl.draws - before.gl.draws) / frames,
+    queriesPerFrame: (after.gl.queries - before.gl.queries) / frames,
+  };
+}
+
+for (let round = 0; round < rounds; ++round) {
+  for (const dir of pageDirs) {
+    const c = await openBrowser(dir);
+    try {
+      const r = await measure(c.browser, c.url);
+      console.log(`${dir}: level ${level} at ${r.screen}, ${seconds} s: ${r.fps.toFixed(1)} fps, ` +
+                  `callback ${r.callbackMs.toFixed(2)} ms, renderer CPU ${r.rendererCpuMs.toFixed(1)} ms, ` +
+                  `GPU process CPU ${r.gpuCpuMs.toFixed(1)} ms, ${r.drawsPerFrame.toFixed(1)} draws and ` +
+                  `${r.queriesPerFrame.toFixed(1)} GL queries per frame (${r.frames} frames)`);
+    } finally {
+      await c.close();
+    }
+  }
+}
