@@ -236,7 +236,8 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     line["drawCalls"] = painter.drawCalls();
     line["figures"] = painter.stats().figures;
 #if defined(SQUADRUN_GL_QUERY_COUNT)
-    line["glQueries"] = frameQueries;  // GL calls of the frame that read something back
+    line["glQueries"] = frameQueries;            // GL calls of the frame that read something back
+    line["glQueriesSettingUp"] = queriesBefore;  // and of the setting up (shader checks and the like)
 #endif
     out << JsonLine(line) << "\n";
     return 0;

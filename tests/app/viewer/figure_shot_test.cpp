@@ -202,6 +202,7 @@ TEST_F(FigureShot, TheFrameAsksTheGlNothingAndDrawsInFewCalls) {
     EXPECT_GT(report.value("figures", 0), 10);
     EXPECT_LE(report.value("drawCalls", 1000), 60);
     if (!report.contains("glQueries")) GTEST_SKIP() << "only debug builds count the GL's queries";
+    EXPECT_GT(report.value("glQueriesSettingUp", 0), 0) << "the count counts: setting up checks its shaders";
     EXPECT_EQ(report["glQueries"].get<int>(), 0) << "a query waits for the GPU";
 }
 
