@@ -9,6 +9,9 @@ import { servePage, addressOf } from './serve.mjs';
 
 // A 360 x 640 phone at 1.5 pixels per point: the game's 540 x 960 screen.
 export const kPhone = { width: 360, height: 640, deviceScaleFactor: 1.5, isMobile: true, hasTouch: true };
+// Taller phones, where the game keeps its shape between bars.
+export const kPhones = [kPhone, { ...kPhone, width: 390, height: 844, deviceScaleFactor: 2 },
+                        { ...kPhone, width: 360, height: 800, deviceScaleFactor: 2 }];
 
 export function findChromium() {
   for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
@@ -21,12 +24,12 @@ export function findChromium() {
   throw new Error('no Chromium on PATH (Debian: apt-get install chromium)');
 }
 
-export async function openBrowser(pageDir) {
+export async function openBrowser(pageDir, { args: extra = [] } = {}) {
   const server = await servePage(pageDir, { host: '127.0.0.1', port: 0 });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'squadrun-chromium-'));
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
+                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`, ...extra];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has no sandbox
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
                                            protocolTimeout: 120000 });
@@ -39,9 +42,9 @@ export async function openBrowser(pageDir) {
 }
 
 // A tab emulating the phone, its console kept for failure reports.
-export async function phonePage(browser) {
+export async function phonePage(browser, phone = kPhone) {
   const page = await browser.newPage();
-  await page.setViewport(kPhone);
+  await page.setViewport(phone);
   page.console = [];
   page.on('console', (m) => page.console.push(m.text()));
   page.on('pageerror', (e) => page.console.push('page error: ' + e.message));
@@ -61,12 +64,15 @@ export async function until(page, fn, what, arg, seconds = 60) {
                   page.console.slice(-20).join('\n'));
 }
 
-// The game's pixel (y from the bottom) as the page's point for a tap.
+// The game's pixel (y from the bottom) as the page's point for a tap: through the game's place in
+// the canvas (bars or a filled screen), then the canvas's place on the page.
 export async function toPagePoint(page, pixel) {
   return page.evaluate(([x, y]) => {
     const c = document.getElementById('canvas');
     const r = c.getBoundingClientRect();
-    return { x: r.left + x / c.width * r.width, y: r.top + (c.height - y) / c.height * r.height };
+    const s = window.squadrun.state();
+    const [vx, vy] = s.view, [cw, ch] = s.canvas;
+    return { x: r.left + (vx + x) / cw * r.width, y: r.top + (ch - (vy + y)) / ch * r.height };
   }, pixel);
 }
 

@@ -1,9 +1,12 @@
 // Plays a level in the page in headless Chromium for a while and reports the time per frame
-// (our own work inside the frame callback, and the browser's frame interval); with --shot FILE
-// it also saves a picture of the phone-sized page.
-//   node web/measure.mjs PAGE_DIR [--level N] [--seconds S] [--shot FILE]
-import fs from 'node:fs';
+// (our own work inside the frame callback, and the browser's frame interval); --cpu 4 slows the
+// CPU four times as a phone's would be; with --shot FILE it also saves a picture of the
+// phone-sized page. With --load it reports instead the time to the first menu frame on emulated
+// fast and slow 4G links from an empty cache, and from the service worker's cache.
+//   node web/measure.mjs PAGE_DIR [--level N] [--seconds S] [--cpu RATE] [--shot FILE]
+//   node web/measure.mjs PAGE_DIR --load [--cpu RATE]
 import { openBrowser, phonePage, until, toPagePoint, gameRunning } from './browser.mjs';
+import { servePage, addressOf } from './serve.mjs';
 
 const args = process.argv.slice(2);
 const opt = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
@@ -11,10 +14,57 @@ const pageDir = args[0] && !args[0].startsWith('--') ? args[0] : 'build/web';
 const level = Number(opt('--level', '5'));
 const seconds = Number(opt('--seconds', '20'));
 const shot = opt('--shot', null);
+const cpu = Number(opt('--cpu', '1'));
+
+// Chromium's own presets: fast 4G, and slow 4G (1.6 Mbit/s, 562.5 ms).
+const kLinks = [
+  { name: 'fast 4G (9 Mbit/s, 150 ms)', latency: 150, down: 9e6 / 8, up: 1.5e6 / 8 },
+  { name: 'slow 4G (1.6 Mbit/s, 562.5 ms)', latency: 562.5, down: 1.6e6 / 8, up: 0.75e6 / 8 },
+];
+
+// Milliseconds from the start of the navigation to the first frame (the menu).
+async function firstFrame(page, url) {
+  await page.goto(url);
+  await gameRunning(page);
+  return page.evaluate(() => window.squadrun.times.firstFrame);
+}
+
+async function measureLoad(ctx) {
+  console.log(`Time to the first menu frame in headless Chromium at 360x640${cpu > 1 ? `, CPU slowed ${cpu}x` : ''}:`);
+  for (const link of kLinks) {
+    // A server of its own: a new origin, nothing of it in any cache.
+    const server = await servePage(pageDir, { port: 0 });
+    const page = await phonePage(ctx.browser);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    let wire = 0;
+    cdp.on('Network.loadingFinished', (e) => { wire += e.encodedDataLength; });
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: link.latency,
+                                                        downloadThroughput: link.down, uploadThroughput: link.up });
+    if (cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+    const empty = await firstFrame(page, addressOf(server));
+    const sent = wire;
+    await until(page, () => navigator.serviceWorker.controller && true, 'the service worker in charge', undefined, 120);
+    const cached = await firstFrame(page, addressOf(server));
+    console.log(`  ${link.name}: ${(empty / 1000).toFixed(2)} s from an empty cache (${(sent / 1024).toFixed(0)} KiB ` +
+                `over the wire), ${(cached / 1000).toFixed(2)} s from the service worker's cache`);
+    await page.close();
+    server.close();
+    server.closeAllConnections();
+  }
+}
 
 const ctx = await openBrowser(pageDir);
 try {
+  if (args.includes('--load')) await measureLoad(ctx);
+  else await measureFrames(ctx);
+} finally {
+  await ctx.close();
+}
+
+async function measureFrames(ctx) {
   const page = await phonePage(ctx.browser);
+  if (cpu > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: cpu });
   await page.goto(`${ctx.url}?level=${level}`);
   await gameRunning(page);
   if (shot) {
@@ -36,7 +86,8 @@ try {
   const after = await page.evaluate(() => window.squadrun.state());
   const d = intervals.slice(1).map((t, i) => t - intervals[i]).sort((a, b) => a - b);
   const mean = d.reduce((a, b) => a + b, 0) / d.length;
-  console.log(`Level ${level}, ${seconds} s in headless Chromium (SwiftShader WebGL 2) at ${after.screen.join('x')}:`);
+  console.log(`Level ${level}, ${seconds} s in headless Chromium (SwiftShader WebGL 2) at ${after.screen.join('x')}` +
+              `${cpu > 1 ? `, CPU slowed ${cpu}x` : ''}:`);
   console.log(`  browser frames: ${d.length}, ${(1000 / mean).toFixed(1)} fps, interval median ` +
               `${d[d.length >> 1].toFixed(1)} ms, 95% ${d[Math.floor(d.length * 0.95)].toFixed(1)} ms`);
   const n = after.workMs.frames - before.workMs.frames;
@@ -45,6 +96,4 @@ try {
               `(whole page life: median ${after.workMs.median.toFixed(2)} ms, 95% ${after.workMs.p95.toFixed(2)} ms)`);
   if (shot) console.log(`  picture: ${shot}`);
   if (page.console.some((l) => /error/i.test(l))) console.log(page.console.join('\n'));
-} finally {
-  await ctx.close();
 }

@@ -55,9 +55,17 @@ function(squadrun_web_page target)
         "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--preload-file ${font}@${font}")
     set_target_properties(${target} PROPERTIES SUFFIX ".js")
-    set(page index.html squadrun.webmanifest icon.svg icon-192.png icon-512.png)
-    foreach(file ${page})
-        configure_file(${CMAKE_SOURCE_DIR}/web/page/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
-    endforeach()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/content)
+    # The page around it: icons drawn, the build named, files compressed and listed for web serve.
+    find_program(SQUADRUN_NODE NAMES node nodejs REQUIRED)
+    set(sources index.html sw.js squadrun.webmanifest)
+    list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/web/page/)
+    add_custom_command(
+        OUTPUT ${CMAKE_BINARY_DIR}/page-files.json
+        COMMAND ${SQUADRUN_NODE} ${CMAKE_SOURCE_DIR}/web/pack.mjs ${CMAKE_SOURCE_DIR}/web/page ${CMAKE_BINARY_DIR}
+        DEPENDS ${target} ${sources} ${CMAKE_SOURCE_DIR}/web/pack.mjs ${CMAKE_SOURCE_DIR}/web/icons.mjs
+                ${CMAKE_SOURCE_DIR}/web/serve.mjs
+        COMMENT "The page: icons, service worker, compressed files"
+        VERBATIM)
+    add_custom_target(${target}_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page-files.json)
 endfunction()

@@ -38,6 +38,20 @@ void Steer(eng::World& world, float direction, double realSeconds) {
 
 }  // namespace
 
+bool PauseRun() {
+    KT::UI::UI_Manager* ui = KT::UI::UI_Manager::instance.Get();
+    if (!ui) return false;
+    PausePage* pause = ui->GetPageOfType<PausePage>();
+    if (Open(ui->GetPageOfType<HUDPage>()) && pause) ui->OpenPage(pause);
+    return Open(pause);
+}
+
+bool RunGoing() {
+    const GameManager* gm = GameManager::instance.Get();
+    KT::UI::UI_Manager* ui = KT::UI::UI_Manager::instance.Get();
+    return gm && gm->gameStarted && ui && Open(ui->GetPageOfType<HUDPage>());
+}
+
 void ApplyKeyControls(eng::World& world, double realSeconds) {
     const eng::Input& input = world.input();
     auto held = [&](const char* a, const char* b) { return input.KeyHeld(a) || input.KeyHeld(b); };

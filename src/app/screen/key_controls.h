@@ -14,4 +14,11 @@ inline constexpr float kKeyDragPerSecond = 0.6f;
 // Acts on this frame's keys; call after the frame's input is fed and before the frame runs.
 void ApplyKeyControls(eng::World& world, double realSeconds);
 
+// What the pause button does, when the heads-up display is open (a page hidden mid-run); true
+// when the run now waits on the pause page.
+bool PauseRun();
+
+// A run is going: started, with the heads-up display open (not paused, not on an end page).
+bool RunGoing();
+
 }  // namespace app

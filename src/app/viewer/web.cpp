@@ -2,6 +2,7 @@
 #include "app/viewer/web.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include "app/host/host.h"
 #include "app/host/object_lookup.h"
 #include "app/output/json_line.h"
+#include "app/screen/key_controls.h"
+#include "app/screen/screen_fit.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_click_point.h"
@@ -28,6 +31,8 @@ struct BrowserRun {
     std::string saveStamp;            // the save folder's files as last written back
     std::vector<double> workSeconds;  // our own time per frame, for the page's report
     std::string reply;                // the text handed to the page, alive until the next call
+    bool drawn = false;               // the first frame is on the screen
+    bool runGoing = false;            // as last told to the page
 };
 
 BrowserRun* gRun = nullptr;
@@ -52,6 +57,21 @@ void Frame(void* arg) {
     bool going = run->loop->Frame();
     run->workSeconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!run->drawn) {
+        run->drawn = true;
+        EM_ASM({
+            if (Module.squadrunFirstFrame) Module.squadrunFirstFrame();
+        });
+    }
+    // The page holds the screen awake while a run is going.
+    if (bool runGoing = going && RunGoing(); runGoing != run->runGoing) {
+        run->runGoing = runGoing;
+        EM_ASM(
+            {
+                if (Module.squadrunRunGoing) Module.squadrunRunGoing($0);
+            },
+            runGoing);
+    }
     if (!run->saveDir.empty()) {
         std::string stamp = FolderStamp(run->saveDir);
         if (stamp != run->saveStamp) {
@@ -100,6 +120,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_state() {
     j["frame"] = world->time().frameCount;
     j["scene"] = world->sceneName();
     j["screen"] = {world->screenSize().x, world->screenSize().y};
+    // Where the game sits in the canvas: pixels, from its lower left.
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    app::GameViewport view = app::ViewportFor(*world, eng::Vec2(float(width), float(height)));
+    j["canvas"] = {width, height};
+    j["view"] = {view.origin.x, view.origin.y, view.size.x, view.size.y};
     std::vector<double> s = gRun->workSeconds;
     if (!s.empty()) {
         std::sort(s.begin(), s.end());
@@ -112,6 +138,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_state() {
     }
     gRun->reply = app::JsonLine(j);
     return gRun->reply.c_str();
+}
+
+// The page went out of sight: a going run waits on the pause page. 1 when it is paused now.
+extern "C" EMSCRIPTEN_KEEPALIVE int squadrun_pause() {
+    return gRun && gRun->loop->host() && app::PauseRun() ? 1 : 0;
 }
 
 // One value as the run harness watches it ("gm:GameManager.gameStarted"), as JSON text; with

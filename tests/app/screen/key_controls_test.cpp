@@ -106,4 +106,23 @@ TEST_F(KeyControlsTest, EscapeAndPPauseAndResumeAndEnterOrSpaceResumeToo) {
     EXPECT_TRUE(IsOpen<HUDPage>()) << "Enter does nothing on the heads-up display";
 }
 
+// A page hidden mid-run pauses it; hidden again, or on the menu, nothing changes.
+TEST_F(KeyControlsTest, PauseRunPausesOnlyAGoingRunAndKeepsItPaused) {
+    EXPECT_FALSE(app::RunGoing()) << "the menu";
+    EXPECT_FALSE(app::PauseRun()) << "nothing to pause on the menu";
+    EXPECT_FALSE(IsOpen<PausePage>());
+    Tap("return");
+    ASSERT_TRUE(IsOpen<HUDPage>());
+    EXPECT_TRUE(app::RunGoing());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(app::PauseRun());
+        Step();
+        EXPECT_TRUE(IsOpen<PausePage>());
+        EXPECT_EQ(world().time().timeScale, 0);
+        EXPECT_FALSE(app::RunGoing()) << "paused";
+    }
+    Tap("escape");
+    EXPECT_TRUE(app::RunGoing()) << "resumed";
+}
+
 }  // namespace
