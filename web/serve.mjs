@@ -15,9 +15,10 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-// What one client may hold the server to: a few chunks of a file in flight, a short wait for its
-// request and for it to read, and a cap on clients at once.
-export const kLimits = { chunkBytes: 64 * 1024, idleMs: 20000, headersMs: 10000, connections: 256 };
+// What one client may hold the server to: a chunk of a file in flight, a short wait for its
+// request and for it to read, a cap on the connections of one address (a browser opens 6) and on
+// all of them.
+export const kLimits = { chunkBytes: 16 * 1024, idleMs: 20000, headersMs: 10000, perAddress: 16, connections: 256 };
 
 // The build's list of the page's files: { build, files: { name: { size, etag, encodings: [...] } } }.
 export function readList(root) {
@@ -155,6 +156,19 @@ export function servePage(dir, { host = '127.0.0.1', port = 8080, limits = {} } 
     current().then((l) => answer(root, l, req, res)).catch(() => plain(res, 500, 'server error\n'));
   });
   server.maxConnections = lim.connections;
+  // One address opening connections by the hundred does not lock the others out.
+  const perAddress = new Map();
+  server.on('connection', (socket) => {
+    const from = socket.remoteAddress || '';
+    const n = (perAddress.get(from) || 0) + 1;
+    perAddress.set(from, n);
+    socket.once('close', () => {
+      const left = perAddress.get(from) - 1;
+      if (left > 0) perAddress.set(from, left);
+      else perAddress.delete(from);
+    });
+    if (n > lim.perAddress) socket.destroy();
+  });
   server.timeout = lim.idleMs;  // an idle connection (no byte either way) is closed
   server.keepAliveTimeout = Math.min(5000, lim.idleMs);
   server.on('clientError', (err, socket) => {

@@ -4,6 +4,7 @@
 //   node --test web/serve_test.mjs
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -62,7 +63,7 @@ async function get(target, headers = {}) {
 
 before(async () => {
   makeFolder();
-  server = await servePage(dir, { port: 0, limits: { idleMs: 1500, connections: 40 } });
+  server = await servePage(dir, { port: 0, limits: { idleMs: 1500, perAddress: 40 } });
   port = server.address().port;
 });
 
@@ -102,11 +103,12 @@ test('hostile requests get an error status and the server keeps serving', async 
     ['a broken version', 'GET / HTTP/9\r\n\r\n', 400],
     ['a bad header line', 'GET / HTTP/1.1\r\nHost x\r\n\r\n', 400],
     ['conflicting lengths', 'GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab', 400],
-    ['a bad chunk (answered before the body is read)', 'POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n', 405],
+    // Refused for its method or for its body, whichever the server reads first.
+    ['a bad chunk', 'POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n', [400, 405]],
   ];
   for (const [what, request, expected] of kCases) {
     const reply = await raw(request);
-    assert.equal(status(reply), expected, `${what}: ${JSON.stringify(reply.slice(0, 80))}`);
+    assert.ok([expected].flat().includes(status(reply)), `${what}: ${JSON.stringify(reply.slice(0, 80))}`);
     assert.ok(!reply.includes('the secret') && !reply.includes('/home/someone'), `${what}: served what it must not`);
     const ok = await get('/');
     assert.equal(ok.status, 200, `after ${what}, the page is still served`);
@@ -153,7 +155,7 @@ test('a listed file goes out in the encoding the browser takes, with its type an
   assert.equal((await get('/squadrun.wasm', { 'If-None-Match': etag })).status, 304);
 });
 
-test('a client that stops reading is cut off, and clients past the cap are refused', async () => {
+test('a client that stops reading is cut off, and an address\'s connections past its cap are refused', async () => {
   // Asks for the big file, reads nothing: the server sends what the socket takes, then waits,
   // and drops the connection once it has been idle too long.
   const connections = () => new Promise((resolve) => server.getConnections((e, n) => resolve(n)));
@@ -174,6 +176,12 @@ test('a client that stops reading is cut off, and clients past the cap are refus
   await new Promise((r) => setTimeout(r, 300));
   const refused = sockets.filter((s) => s.closed).length;
   assert.ok(refused >= 20, `${refused} of 60 closed past a cap of 40`);
+  // Another address is still served meanwhile (Linux answers all of 127/8 on its loopback).
+  const other = await new Promise((resolve) => {
+    http.get({ host: '127.0.0.1', port, path: '/', localAddress: '127.0.0.2' }, (res) => { res.resume(); resolve(res.statusCode); })
+      .on('error', (e) => resolve(e.code));
+  });
+  assert.equal(other, 200, 'another address served while one is at its cap');
   for (const s of sockets) s.destroy();
   await new Promise((r) => setTimeout(r, 200));
   assert.equal((await get('/')).status, 200, 'served again once they are gone');
