@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/compat.h"  // from_chars for floating point on the web build
+
 namespace app {
 namespace {
 
