@@ -255,6 +255,7 @@ test('a hidden page pauses the run on the pause page and stops the sound; back i
   await page.goto(ctx.url);
   await gameRunning(page);
   await startRun(page);
+  assert.ok((await page.evaluate(() => window.squadrun.audio())).includes('running'), 'the game plays sound');
   const other = await ctx.browser.newPage();
   await other.bringToFront();
   await until(page, () => document.hidden, 'the page hidden');

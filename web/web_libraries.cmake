@@ -55,6 +55,9 @@ function(squadrun_web_page target)
         "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--preload-file ${font}@${font}")
     set_target_properties(${target} PROPERTIES SUFFIX ".js")
+    # The command line, the checks and the harness run at the start, not in a frame: built for
+    # size (the whole game at -Os costs the frame about 6%, so the frame's code stays at -O3).
+    target_compile_options(squadrun_app PRIVATE -Os)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/content)
     # The page around it: icons drawn, the build named, files compressed and listed for web serve.
     find_program(SQUADRUN_NODE NAMES node nodejs REQUIRED)
