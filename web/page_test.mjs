@@ -107,6 +107,23 @@ for (const phone of kPhones) {
   }
 }
 
+// A phone with a notch and a home bar: the game keeps out from under them, and a tap still lands.
+test('360x800 with safe-area insets: the canvas keeps inside them and the start button still starts the run', async (ctx) => {
+  const phone = kPhones[2];
+  const page = await phonePage(ctx.browser, phone);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 40, bottom: 30, left: 0, right: 0 } });
+  await page.goto(ctx.url);
+  await gameRunning(page);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom };
+  });
+  assert.deepEqual(box, { top: 40, bottom: phone.height - 30 });
+  await startRun(page);
+  await page.close();
+});
+
 test('the progress stored in the page is there after a reload', async (ctx) => {
   const page = await phonePage(ctx.browser);
   await page.evaluateOnNewDocument(() => {

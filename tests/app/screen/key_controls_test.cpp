@@ -11,8 +11,11 @@
 #include "platform/core/world.h"
 #include "squad/slide.h"
 #include "ui/hud_page.h"
+#include "ui/lose_page.h"
 #include "ui/menu_page.h"
 #include "ui/pause_page.h"
+#include "ui/ui_manager.h"
+#include "ui/win_page.h"
 
 namespace {
 
@@ -123,6 +126,28 @@ TEST_F(KeyControlsTest, PauseRunPausesOnlyAGoingRunAndKeepsItPaused) {
     }
     Tap("escape");
     EXPECT_TRUE(app::RunGoing()) << "resumed";
+}
+
+// The end pages are no run going, and a hidden page leaves them as they are.
+TEST_F(KeyControlsTest, TheEndPagesAreNoRunGoingAndStayOpenWhenHidden) {
+    Tap("return");
+    ASSERT_TRUE(app::RunGoing());
+    auto* ui = KT::UI::UI_Manager::instance.Get();
+    ASSERT_NE(ui, nullptr);
+    const struct {
+        const char* name;
+        KT::UI::KT_Page* page;
+    } rows[] = {{"win", ui->GetPageOfType<WinPage>()}, {"lose", ui->GetPageOfType<LosePage>()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.page, nullptr);
+        ui->OpenPage(row.page);
+        Step();
+        EXPECT_FALSE(app::RunGoing());
+        EXPECT_FALSE(app::PauseRun());
+        EXPECT_TRUE(row.page->entity().activeInHierarchy());
+        EXPECT_FALSE(IsOpen<PausePage>());
+    }
 }
 
 }  // namespace
