@@ -46,6 +46,20 @@ set(IMGUI_BACKEND_SOURCES ${WEB_INC}/imgui/backends)
 # its file system, the save folder on IndexedDB, and the page's own files beside it.
 function(squadrun_web_page target)
     set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+    # The UI draws the font's Latin letters only (ImGui's default ranges): the page carries just
+    # those, 19 KB of the 700 KB file, under the name the game opens.
+    find_program(SQUADRUN_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+    set(uiFont ${CMAKE_BINARY_DIR}/ui-font.ttf)
+    add_custom_command(
+        OUTPUT ${uiFont}
+        COMMAND ${SQUADRUN_DEBIAN_PYTHON3} -m fontTools.subset ${font} --unicodes=U+0020-007E,U+00A0-00FF
+                --no-hinting --output-file=${uiFont}
+        DEPENDS ${font}
+        COMMENT "The UI's font, Latin letters only"
+        VERBATIM)
+    add_custom_target(${target}_font DEPENDS ${uiFont})
+    add_dependencies(${target} ${target}_font)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${uiFont})
     target_link_options(
         ${target} PRIVATE "SHELL:-s USE_WEBGL2=1" "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s MAX_WEBGL_VERSION=2"
         "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864" "SHELL:-s EXIT_RUNTIME=1"
@@ -53,7 +67,7 @@ function(squadrun_web_page target)
         "SHELL:-s EXPORTED_FUNCTIONS=_main"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS,callMain"
         "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
-        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--preload-file ${font}@${font}")
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--preload-file ${uiFont}@${font}")
     set_target_properties(${target} PROPERTIES SUFFIX ".js")
     # The command line, the checks and the harness run at the start, not in a frame: built for
     # size (the whole game at -Os costs the frame about 6%, so the frame's code stays at -O3).
