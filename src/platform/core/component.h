@@ -98,7 +98,8 @@ class Component {
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool enabledSeen_ = false;  // the enable step ran and the disable step has not
+    bool enabledSeen_ = false;       // the enable step ran and the disable step has not
+    bool firstFrameQueued_ = false;  // in the world's first-frame queue
     bool destroyed_ = false;
     bool runs_ = false;  // enabledSeen_ && started_ && !destroyed_: the one test of the step loops
     bool ignoresStays_ = false;

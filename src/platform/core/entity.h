@@ -89,6 +89,7 @@ class Entity {
     bool created_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    bool dying_ = false;     // its destroy has begun: it stays inactive from then on
     bool building_ = false;  // made by a loader; runs no step until the scene starts
     size_t storeIndex_ = 0;  // position in the world's entity store
     std::vector<std::unique_ptr<Component>> components_;

@@ -11,6 +11,12 @@
 
 namespace eng {
 
+namespace {
+// Due times are sums of float frame times, and delays are floats: one due on a frame's time
+// must not slip to the next frame (the same slack as timed routines).
+constexpr double kDueSlack = 1e-5;
+}  // namespace
+
 // Source-to-copy pairs of one copy call; anything not in the copied tree maps to itself.
 class World::CloneMap : public RefRemap {
   public:
@@ -25,6 +31,15 @@ class World::CloneMap : public RefRemap {
     std::unordered_map<const Entity*, Entity*> entities;
     std::unordered_map<const Component*, Component*> components;
     std::vector<std::pair<const Component*, Component*>> order;  // source order, for field copies
+};
+
+// Marks the world busy while steps run inside it (see world.h).
+struct World::BusyScope {
+    explicit BusyScope(World& w) : world(w) { ++world.busy_; }
+    ~BusyScope() { --world.busy_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    World& world;
 };
 
 World::World()
@@ -160,7 +175,7 @@ void World::ReparentEntity(Entity& e, Entity* parent, bool keepWorldPose) {
 
 void World::CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& on,
                             std::vector<Entity*>& off) {
-    bool now = parentActive && e.activeSelf_ && !e.template_ && !e.destroyed_ && !e.building_;
+    bool now = parentActive && e.activeSelf_ && !e.template_ && !e.destroyed_ && !e.dying_ && !e.building_;
     if (now != e.activeInHierarchy_) {
         e.activeInHierarchy_ = now;
         (now ? on : off).push_back(&e);
@@ -171,6 +186,7 @@ void World::CollectActivity(Entity& e, bool parentActive, std::vector<Entity*>& 
 }
 
 void World::RefreshActive(Entity& e) {
+    BusyScope busy(*this);
     Entity* parent = e.parent();
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
     // Nested refreshes (a step activating something) need their own lists: one pair per depth,
@@ -186,11 +202,14 @@ void World::RefreshActive(Entity& e) {
     on.clear();
     off.clear();
     CollectActivity(e, parentActive, on, off);
+    // A disable step may switch its object back on (a nested refresh then enables what was
+    // disabled): activity is looked at again before each step, as the enable loop does.
     for (Entity* x : off) {
-        for (size_t i = 0; i < x->components_.size(); ++i) {
+        for (size_t i = 0; i < x->components_.size() && !x->activeInHierarchy_; ++i) {
             Component& c = *x->components_[i];
             if (c.enabledSeen_) DisableComponent(c);
         }
+        if (x->activeInHierarchy_) continue;
         routines_->EndForEntity(*x);
         for (auto& s : systems_) s->OnEntityDeactivated(*x);
     }
@@ -212,18 +231,24 @@ void World::RefreshActive(Entity& e) {
 }
 
 void World::CreateComponent(Component& c) {
+    BusyScope busy(*this);
     c.created_ = true;
     c.OnCreate();
 }
 
 void World::EnableComponent(Component& c) {
+    BusyScope busy(*this);
     c.enabledSeen_ = true;
     c.runs_ = c.started_;
-    if (!c.started_ && (c.type_->steps != 0)) firstFrameQueue_.push_back(&c);
+    if (!c.started_ && c.type_->steps != 0 && !c.firstFrameQueued_) {
+        c.firstFrameQueued_ = true;
+        firstFrameQueue_.push_back(&c);
+    }
     c.OnEnable();
 }
 
 void World::DisableComponent(Component& c) {
+    BusyScope busy(*this);
     c.enabledSeen_ = false;
     c.runs_ = false;
     c.OnDisable();
@@ -294,11 +319,12 @@ void World::Destroy(Component& component) {
 
 void World::DestroyNow(Entity& e) {
     if (e.destroyed_) return;
-    if (e.activeInHierarchy_) {
-        e.activeSelf_ = false;
-        RefreshActive(e);  // disable steps, routines end
-    }
-    // Destroy steps, parent first, for components that ever ran their creation step.
+    BusyScope busy(*this);
+    // Marked first, so that no disable step can switch the object back on.
+    e.dying_ = true;
+    if (e.activeInHierarchy_) RefreshActive(e);  // disable steps, routines end
+    // Destroy steps, parent first, for components that ever ran their creation step. The
+    // subtree is taken after the disable steps, which may have added children.
     std::vector<Entity*> subtree;
     auto collect = [&](auto& self, Entity& x) -> void {
         subtree.push_back(&x);
@@ -333,7 +359,7 @@ void World::Retire(Entity& e) {
 void World::EndOfFrame() {
     // Delayed destroys that came due join this frame's queue.
     for (size_t i = 0; i < delayedDestroys_.size();) {
-        if (delayedDestroys_[i].dueTime <= time_.time + 1e-9) {
+        if (delayedDestroys_[i].dueTime <= time_.time + kDueSlack) {
             if (Entity* e = delayedDestroys_[i].target.Get()) Destroy(*e);
             delayedDestroys_[i] = delayedDestroys_.back();
             delayedDestroys_.pop_back();
@@ -341,23 +367,26 @@ void World::EndOfFrame() {
             ++i;
         }
     }
-    for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
-        Component* c = componentDestroyQueue_[i];
-        if (c->destroyed_) continue;
-        if (c->enabledSeen_) DisableComponent(*c);
-        routines_->EndForComponent(*c);
-        if (c->created_) c->OnDestroy();
-        c->destroyed_ = true;
-        c->runs_ = false;
-        listsDirty_ = true;
+    // Destroy steps may ask for more destroys of either kind: both queues are drained until
+    // neither holds anything new.
+    size_t components = 0, entities = 0;
+    while (components < componentDestroyQueue_.size() || entities < destroyQueue_.size()) {
+        for (; components < componentDestroyQueue_.size(); ++components) {
+            Component* c = componentDestroyQueue_[components];
+            if (c->destroyed_) continue;
+            if (c->enabledSeen_) DisableComponent(*c);
+            routines_->EndForComponent(*c);
+            if (c->created_) c->OnDestroy();
+            c->destroyed_ = true;
+            c->runs_ = false;
+            listsDirty_ = true;
+        }
+        for (; entities < destroyQueue_.size(); ++entities)
+            if (Entity* e = destroyQueue_[entities].Get()) DestroyNow(*e);
     }
-    // Destroy steps may queue more destroys; they run in this same pass.
-    for (size_t i = 0; i < destroyQueue_.size(); ++i)
-        if (Entity* e = destroyQueue_[i].Get()) DestroyNow(*e);
     destroyQueue_.clear();
     if (listsDirty_) CompactLists();
     graveyard_.clear();
-    SwitchPendingScene();
 }
 
 void World::CompactLists() {
@@ -381,6 +410,10 @@ void World::CompactLists() {
 }
 
 void World::Clear() {
+    ENG_ASSERT(
+        busy_ == 0,
+        "World::Clear asked from inside a step: load a scene instead, it switches at the end of the frame");
+    BusyScope busy(*this);
     for (auto& s : systems_) s->OnSceneUnload();
     routines_->Clear();
     tweens_->Clear();
@@ -470,6 +503,16 @@ void World::AddSystem(std::unique_ptr<WorldSystem> system) {
 // ---------------------------------------------------------------- frame
 
 void World::Frame(double realDeltaTime) {
+    ENG_ASSERT(busy_ == 0, "World::Frame asked from inside a step");
+    {
+        BusyScope busy(*this);
+        Steps(realDeltaTime);
+        EndOfFrame();
+    }
+    SwitchPendingScene();
+}
+
+void World::Steps(double realDeltaTime) {
     time_.unscaledDeltaTime = float(realDeltaTime);
     time_.deltaTime = float(realDeltaTime * time_.timeScale);
     time_.time += realDeltaTime * time_.timeScale;
@@ -481,7 +524,8 @@ void World::Frame(double realDeltaTime) {
     }
 
     // 1. First-frame steps; ones queued during this pass wait for the next frame.
-    for (size_t i = 0, n = firstFrameQueue_.size(); i < n; ++i) {
+    const size_t queued = firstFrameQueue_.size();
+    for (size_t i = 0; i < queued; ++i) {
         Component* c = firstFrameQueue_[i];
         if (c->destroyed_ || c->started_ || !c->enabledSeen_) continue;
         c->started_ = true;
@@ -489,9 +533,17 @@ void World::Frame(double realDeltaTime) {
         if (c->type_->steps & kStepFirstFrame) c->OnFirstFrame();
     }
     {
+        // Kept: those queued during the pass, and earlier ones still live and waiting. Ones no
+        // longer live leave the queue; their next enable queues them again.
         size_t n = 0;
-        for (Component* c : firstFrameQueue_)  // keep only those queued during the pass
-            if (!c->started_ && !c->destroyed_) firstFrameQueue_[n++] = c;
+        for (size_t i = 0; i < firstFrameQueue_.size(); ++i) {
+            Component* c = firstFrameQueue_[i];
+            const bool waits = !c->started_ && !c->destroyed_ && (i >= queued || c->enabledSeen_);
+            if (waits)
+                firstFrameQueue_[n++] = c;
+            else
+                c->firstFrameQueued_ = false;
+        }
         firstFrameQueue_.resize(n);
     }
 
@@ -522,9 +574,6 @@ void World::Frame(double realDeltaTime) {
         Component* c = guiList_[i];
         if (c->runs_) c->OnGui();
     }
-
-    // 8. Destroys and a pending scene switch.
-    EndOfFrame();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -556,6 +605,10 @@ void World::SwitchPendingScene() {
 }
 
 bool World::LoadSceneNow(const std::string& name, std::string& error) {
+    if (busy_ > 0) {  // the scene being torn down is running the step that asks
+        pendingScene_ = name;
+        return true;
+    }
     if (!builder_) {
         error = "no scene builder is set";
         return false;
@@ -570,6 +623,7 @@ void World::StartSceneObjects(const std::vector<Entity*>& roots) {
         e.building_ = false;
         for (Transform* c : e.transform_.children_) self(self, c->entity());
     };
+    BusyScope busy(*this);
     for (Entity* r : roots) clear(clear, *r);
     for (auto& sys : systems_) sys->BeforeSceneStart(roots);
     for (Entity* r : roots)

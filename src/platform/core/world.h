@@ -11,7 +11,19 @@
 //  7. immediate-mode GUI pass
 //  8. deferred destroys, then a pending scene switch
 // A component created during a frame gets its first-frame step at the start of the next
-// frame and its first per-frame step after that.
+// frame and its first per-frame step after that; one created or enabled during the
+// first-frame pass itself waits for the next frame's pass too.
+//
+// Steps reaching back into the world. While steps run (the frame loop, creation, enable,
+// disable and destroy steps, a scene's start, a teardown) the world is busy():
+//  - Destroys are always deferred; those asked from destroy steps run in the same end of
+//    frame, until none is left.
+//  - Activation flips (SetActive, SetEnabled, copies) apply at once; a step that flips its own
+//    object back is seen by the pass that called it, which then leaves the object as it is
+//    now. An object whose destroy steps have begun stays off.
+//  - LoadSceneNow is deferred to the end of the frame, like LoadScene.
+//  - Clear and Frame are refused with an assertion: they would free or rerun the very
+//    lists being walked.
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,7 +117,8 @@ class World {
     // Replaces the current scene at the end of the frame. Unknown names keep the scene and log an error.
     bool LoadScene(const std::string& name);
     std::shared_ptr<LoadOperation> LoadSceneAsync(const std::string& name);
-    // Tears down the current scene now and builds the named one.
+    // Tears down the current scene now and builds the named one; asked while busy(), the
+    // switch waits for the end of the frame (true, and a failure then is logged).
     bool LoadSceneNow(const std::string& name, std::string& error);
     const std::string& sceneName() const { return sceneName_; }
     // Scenes built through the builder so far, reloads of the same scene included.
@@ -117,8 +130,10 @@ class World {
     bool keepStartScene() const { return keepStartScene_; }
     // Runs the creation and enable steps of objects built by a loader, root by root.
     void StartSceneObjects(const std::vector<Entity*>& roots);
-    // Removes every scene object and template, running disable and destroy steps.
+    // Removes every scene object and template, running disable and destroy steps. Not while busy().
     void Clear();
+    // True while steps run (see the top of this file).
+    bool busy() const { return busy_ > 0; }
 
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -132,6 +147,8 @@ class World {
 
     // Entities and components still existing (for tests and benchmarks).
     size_t entityCount() const { return entities_.size(); }
+    // Components waiting for their first-frame step (for tests).
+    size_t firstFrameQueueSize() const { return firstFrameQueue_.size(); }
 
     // Creates a component and sets its flags; the entity calls it from Add().
     Component& AttachComponent(Entity& entity, const TypeInfo& type);
@@ -159,7 +176,8 @@ class World {
     void DisableComponent(Component& c);
     void DestroyNow(Entity& e);
     void Retire(Entity& e);
-    void EndOfFrame();
+    void Steps(double realDeltaTime);  // steps 1 to 7 of a frame
+    void EndOfFrame();                 // deferred destroys
     void CompactLists();
     void SwitchPendingScene();
 
@@ -208,6 +226,8 @@ class World {
     std::shared_ptr<LoadOperation> pendingOp_;
     std::shared_ptr<LoadOperation> finishingOp_;  // done on the frame after the switch
     bool quitRequested_ = false;
+    int busy_ = 0;  // depth of step-running calls
+    struct BusyScope;
 };
 
 template <class T>

@@ -17,6 +17,18 @@ class Marker : public Component {
     void OnDestroy() override { ++g_destroyed; }
 };
 
+bool g_loadTaken = false;
+
+// Asks for scene B at once from inside its per-frame step, then reads its own object.
+class NowLoader : public Component {
+  public:
+    void OnFrame() override {
+        std::string error;
+        g_loadTaken = world().LoadSceneNow("B", error) && error.empty();
+        g_loadTaken = g_loadTaken && entity().name() == "InA";  // still whole
+    }
+};
+
 class WorldSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -52,6 +64,22 @@ TEST_F(WorldSceneTest, LoadReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(world_.sceneName(), "B");
     EXPECT_EQ(g_destroyed, 1) << "the old scene's destroy steps ran";
     EXPECT_EQ(world_.time().frameCount, 1u) << "the frame count goes on across scenes";
+}
+
+// A load asked at once from inside a step waits for the end of the frame: the scene running
+// the step stays whole until then.
+TEST_F(WorldSceneTest, LoadNowFromInsideAStepSwitchesAtTheEndOfTheFrame) {
+    Entity* inA = world_.FindByName("InA");
+    ASSERT_NE(inA, nullptr);
+    Ref<NowLoader> ref = &inA->Add<NowLoader>();
+    world_.Frame(0.1);
+    EXPECT_EQ(world_.sceneName(), "B");
+    EXPECT_EQ(world_.FindByName("InA"), nullptr);
+    EXPECT_NE(world_.FindByName("InB"), nullptr);
+    EXPECT_EQ(g_destroyed, 1) << "the old scene's destroy steps ran once";
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(g_loadTaken);
+    EXPECT_EQ(world_.sceneLoadCount(), 2u);
 }
 
 TEST_F(WorldSceneTest, AsyncLoadReportsDoneOnALaterFrame) {
