@@ -62,7 +62,10 @@ void Print(const eng::TypeInfo& t, std::ostream& out) {
     for (const eng::TypeInfo* x = &t; x; x = x->base)
         for (const eng::MethodInfo& m : x->methods) {
             out << "  operation " << m.name << "(";
-            for (size_t i = 0; i < m.argTypes.size(); ++i) out << (i ? ", " : "") << m.argTypes[i];
+            for (size_t i = 0; i < m.argTypes.size(); ++i) {
+                out << (i ? ", " : "") << m.argTypes[i];
+                if (i < m.argRanges.size() && m.argRanges[i]) out << " (" << m.argRanges[i]->Text() << ")";
+            }
             out << ")";
             if (!m.description.empty()) out << "  -- " << m.description;
             out << "\n";

@@ -41,13 +41,17 @@ std::string Echo(const Json& v) {
 namespace {
 std::string Number(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
+    // Whole numbers in full (an int argument's 2147483647), others to float precision.
+    if (v == std::floor(v) && std::abs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
 }
 }  // namespace
 
 bool ValueRange::Contains(double v) const {
-    if (std::isnan(v)) return false;
+    if (!std::isfinite(v)) return false;
     if (minOpen ? !(v > min) : !(v >= min)) return false;
     if (maxOpen ? !(v < max) : !(v <= max)) return false;
     return true;

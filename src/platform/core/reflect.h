@@ -3,6 +3,7 @@
 // callable operations once, in a static Describe(TypeBuilder<T>&). That one declaration
 // drives scene loading, copying, validation, scene-wired events, the harness's watches and
 // calls, and the inspector. Types reach scene files only through the explicit TypeRegistry.
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -26,8 +27,9 @@ enum StepBits : uint32_t {
     kStepGui = 1 << 3,
 };
 
-// The numbers a field accepts (each component of a vector, each element of a list); a scene
-// value outside it is refused at load, so the code behind the field may rely on it.
+// The numbers a field or an operation's argument accepts (each component of a vector, each
+// element of a list); a value outside it is refused at load or call, so the code behind may
+// rely on it. Infinities and NaN are never inside.
 struct ValueRange {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
@@ -47,6 +49,9 @@ inline ValueRange Between(double lo, double hi) {
 }
 inline ValueRange Inside(double lo, double hi) {  // both ends refused
     return {lo, hi, true, true};
+}
+inline ValueRange AnyValue() {  // for an argument that takes whatever its type reads
+    return {};
 }
 
 // Range checks per field type: numbers, vectors by component, lists by element.
@@ -93,6 +98,8 @@ struct FieldInfo {
     bool readOnly = false;
     std::optional<ValueRange> range;  // numbers outside it are refused
     std::function<ReadStatus(void* obj, const Json& value, ReadContext& ctx)> read;
+    // Properties with a setter: reads and range-checks a value without setting it (validation).
+    std::function<ReadStatus(const Json& value, ReadContext& ctx)> check;
     std::function<Json(const void* obj)> write;
     std::function<void(void* dst, const void* src, const RefRemap& remap)> copy;
     // For list fields: element count and element access (watch "[i]" and ".count").
@@ -110,7 +117,8 @@ struct MethodInfo {
     std::string name;
     int arity = 0;
     std::function<ReadStatus(Component& self, const Json& args)> call;
-    std::vector<std::string> argTypes;  // as FieldInfo::typeName
+    std::vector<std::string> argTypes;                 // as FieldInfo::typeName
+    std::vector<std::optional<ValueRange>> argRanges;  // per argument, when declared
     std::string description;
     // Reads the arguments without calling: what scenes are checked with at load.
     std::function<ReadStatus(const Json& args)> check;
@@ -189,14 +197,25 @@ const T* As(const void* obj) {
     return As<T>(const_cast<void*>(obj));
 }
 
+template <class V>
+concept RangeCheckable = requires(const V& v, const ValueRange& r) {
+    RangeCheck<V>::Check(v, r);
+};
+
+// Reads the arguments into tuple, each checked against its range when one is declared.
 template <class Tuple, size_t... I>
 ReadStatus ReadArgs([[maybe_unused]] Tuple& tuple, [[maybe_unused]] const Json& args,
+                    [[maybe_unused]] const std::vector<std::optional<ValueRange>>& ranges,
                     std::index_sequence<I...>) {
     ReadStatus status;
     [[maybe_unused]] NullReadContext ctx;
     [[maybe_unused]] auto one = [&](auto& slot, size_t index) {
+        using V = std::decay_t<decltype(slot)>;
         if (status) return;
-        status = FieldTraits<std::decay_t<decltype(slot)>>::Read(slot, args[index], ctx);
+        status = FieldTraits<V>::Read(slot, args[index], ctx);
+        if constexpr (RangeCheckable<V>)
+            if (!status && index < ranges.size() && ranges[index])
+                status = RangeCheck<V>::Check(slot, *ranges[index]);
         if (status) status->path = "/" + std::to_string(index) + status->path;
     };
     (one(std::get<I>(tuple), I), ...);
@@ -290,19 +309,56 @@ class TypeBuilder {
     template <class G, class C>
     requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, G (C::*getter)() const,
                                                            void (C::*setter)(G) = nullptr) {
+        return Property(std::move(name), getter, setter, std::optional<ValueRange>{});
+    }
+    // A property whose setter takes only values in range.
+    template <class G, class C>
+    requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, G (C::*getter)() const,
+                                                           void (C::*setter)(G), ValueRange range) {
+        return Property(std::move(name), getter, setter, std::optional<ValueRange>(range));
+    }
+
+    // A callable operation for scene-wired events and the harness's call steps.
+    template <class M>
+    TypeBuilder& Method(std::string name, M method) {
+        return Method(std::move(name), method, std::vector<std::optional<ValueRange>>{});
+    }
+    // An operation whose arguments accept only values in range, one range per argument
+    // (AnyValue() for an argument left free); a call outside them is refused with a message.
+    template <class M, class... R>
+    requires(sizeof...(R) > 0 && (std::is_same_v<R, ValueRange> &&
+                                  ...)) TypeBuilder& Method(std::string name, M method, R... ranges) {
+        static_assert(sizeof...(R) == detail::MemberTraits<M, T>::arity, "one range per argument");
+        return Method(std::move(name), method, std::vector<std::optional<ValueRange>>{ranges...});
+    }
+
+  private:
+    template <class G, class C>
+    TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(G),
+                          std::optional<ValueRange> range) {
         using V = std::decay_t<G>;
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldTraits<V>::Expect();
         f.property = true;
         f.readOnly = setter == nullptr;
+        f.range = range;
         f.write = [getter](const void* obj) {
             return FieldTraits<V>::Write((detail::As<T>(obj)->*getter)());
         };
         if (setter) {
-            f.read = [setter](void* obj, const Json& v, ReadContext& ctx) {
+            f.check = [range](const Json& v, ReadContext& ctx) {
                 V value{};
                 ReadStatus s = FieldTraits<V>::Read(value, v, ctx);
+                if constexpr (detail::RangeCheckable<V>)
+                    if (!s && range) s = RangeCheck<V>::Check(value, *range);
+                return s;
+            };
+            f.read = [setter, range](void* obj, const Json& v, ReadContext& ctx) {
+                V value{};
+                ReadStatus s = FieldTraits<V>::Read(value, v, ctx);
+                if constexpr (detail::RangeCheckable<V>)
+                    if (!s && range) s = RangeCheck<V>::Check(value, *range);
                 if (!s) (detail::As<T>(obj)->*setter)(value);
                 return s;
             };
@@ -313,36 +369,39 @@ class TypeBuilder {
         return *this;
     }
 
-    // A callable operation for scene-wired events and the harness's call steps.
     template <class M>
-    TypeBuilder& Method(std::string name, M method) {
+    TypeBuilder& Method(std::string name, M method, std::vector<std::optional<ValueRange>> ranges) {
         using Traits = detail::MemberTraits<M, T>;
         static_assert(Traits::arity <= 2, "callable operations take at most two arguments");
         MethodInfo m;
         m.name = std::move(name);
         m.arity = Traits::arity;
-        m.check = [](const Json& args) -> ReadStatus {
+        for (auto& r : ranges)
+            if (r && !std::isfinite(r->min) && !std::isfinite(r->max)) r.reset();  // AnyValue()
+        m.check = [ranges](const Json& args) -> ReadStatus {
             typename Traits::Args tuple;
             if (!args.is_array() || args.size() != Traits::arity)
                 return FieldError{"", "expected " + std::to_string(Traits::arity) + " argument(s)"};
-            return detail::ReadArgs(tuple, args, std::make_index_sequence<Traits::arity>{});
+            return detail::ReadArgs(tuple, args, ranges, std::make_index_sequence<Traits::arity>{});
         };
-        m.call = [method](Component& self, const Json& args) -> ReadStatus {
+        m.call = [method, ranges](Component& self, const Json& args) -> ReadStatus {
             typename Traits::Args tuple;
             if (!args.is_array() || args.size() != Traits::arity)
                 return FieldError{"", "expected " + std::to_string(Traits::arity) + " argument(s)"};
-            if (ReadStatus s = detail::ReadArgs(tuple, args, std::make_index_sequence<Traits::arity>{}))
+            if (ReadStatus s =
+                    detail::ReadArgs(tuple, args, ranges, std::make_index_sequence<Traits::arity>{}))
                 return s;
             std::apply([&](auto&&... a) { (static_cast<T&>(self).*method)(a...); }, tuple);
             return std::nullopt;
         };
         m.argTypes = detail::ArgTypes<typename Traits::Args>(std::make_index_sequence<Traits::arity>{});
+        m.argRanges = std::move(ranges);
+        m.argRanges.resize(static_cast<size_t>(Traits::arity));
         info_.methods.push_back(std::move(m));
         last_ = Last::Method;
         return *this;
     }
 
-  private:
     enum class Last { None, Field, Method };
     TypeInfo& info_;
     Last last_ = Last::None;

@@ -88,8 +88,10 @@ constexpr int kMaxBuildFrames = 1000;
 
 class Builder {
   public:
-    Builder(World& world, const ProjectSettings& settings, const SceneBudget& budget)
-        : world_(world), settings_(settings), budget_(budget) {}
+    // A scratch build (live false) validates only: property setters, which may reach beyond
+    // the scene (a save file, say), are checked but not called.
+    Builder(World& world, const ProjectSettings& settings, const SceneBudget& budget, bool live)
+        : world_(world), settings_(settings), budget_(budget), live_(live) {}
 
     // Parses a file and, recursively, its includes (each once). Null when nothing of it is usable.
     const Source* Parse(std::string_view text, const std::string& display, std::string owned = {}) {
@@ -544,8 +546,30 @@ class Builder {
         }
     }
 
+    // A property value, set after every field: its setter may read any of them.
+    struct PropertySet {
+        Component* component;
+        const FieldInfo* field;
+        const Json* value;
+        std::string pointer;
+        size_t offset;  // in the file, for file order
+    };
+
+    // Sets a field now, or keeps a property for later; false when it was kept.
+    bool SetOrKeep(Component& comp, const std::string& key, const Json& value, const std::string& pointer,
+                   std::vector<PropertySet>& properties, const Source& src, ReadStatus& status,
+                   ReadContext& ctx) {
+        const FieldInfo* f = comp.type().FindField(key);
+        if (f && f->property && f->read) {
+            properties.push_back({&comp, f, &value, pointer, OffsetOfPointer(src.text, pointer)});
+            return false;
+        }
+        status = SetOne(comp, key, value, ctx);
+        return true;
+    }
+
     // Pass two: every object's components, then their fields (so that a reference may name a
-    // component declared further down), then overrides.
+    // component declared further down), then overrides, then properties in the file's order.
     void Fill(Scope& scope, std::vector<Pending>& pending) {
         Context ctx(*this, scope);
         const Source& src = *scope.source;
@@ -569,18 +593,28 @@ class Builder {
                 if (Component* c = AddComponent(*p.entity, comps[i], p.place, i, scope))
                     filled.push_back({c, &comps[i], p.place, i});
         }
+        std::vector<PropertySet> properties;
         for (const Filled& f : filled)
             for (auto it = f.json->begin(); it != f.json->end(); ++it) {
                 if (it.key() == "type") continue;
-                if (ReadStatus s = SetOne(*f.component, it.key(), it.value(), ctx); s && !s->reason.empty())
-                    Note(src,
-                         PathOf(f.place) + "/components/" + std::to_string(f.index) + "/" + Escape(it.key()) +
-                             s->path,
-                         s->reason, &f.component->entity(), &scope);
+                const std::string pointer =
+                    PathOf(f.place) + "/components/" + std::to_string(f.index) + "/" + Escape(it.key());
+                ReadStatus s;
+                if (SetOrKeep(*f.component, it.key(), it.value(), pointer, properties, src, s, ctx) && s &&
+                    !s->reason.empty())
+                    Note(src, pointer + s->path, s->reason, &f.component->entity(), &scope);
             }
         for (const Pending& p : pending)
             if (p.json->contains("override") && !p.skipOverrides)
-                ApplyOverrides(*p.entity, (*p.json)["override"], p.place, scope, ctx);
+                ApplyOverrides(*p.entity, (*p.json)["override"], p.place, scope, ctx, properties);
+        std::stable_sort(properties.begin(), properties.end(),
+                         [](const PropertySet& a, const PropertySet& b) { return a.offset < b.offset; });
+        for (const PropertySet& ps : properties) {
+            ReadStatus s =
+                live_ ? ps.field->read(ps.component, *ps.value, ctx) : ps.field->check(*ps.value, ctx);
+            if (s && !s->reason.empty())
+                Note(src, ps.pointer + s->path, s->reason, &ps.component->entity(), &scope);
+        }
     }
 
     Component* AddComponent(Entity& e, const Json& c, const Place* place, size_t index, Scope& scope) {
@@ -618,7 +652,8 @@ class Builder {
         return SetField(comp, field, value, ctx);
     }
 
-    void ApplyOverrides(Entity& root, const Json& o, const Place* place, Scope& scope, ReadContext& ctx) {
+    void ApplyOverrides(Entity& root, const Json& o, const Place* place, Scope& scope, ReadContext& ctx,
+                        std::vector<PropertySet>& properties) {
         const Source& src = *scope.source;
         if (!o.is_object()) {
             Note(src, PathOf(place) + "/override",
@@ -653,8 +688,9 @@ class Builder {
                      &scope);
                 continue;
             }
-            if (ReadStatus s = SetOne(*comp, typeField.substr(dot + 1), it.value(), ctx);
-                s && !s->reason.empty())
+            ReadStatus s;
+            if (SetOrKeep(*comp, typeField.substr(dot + 1), it.value(), at(), properties, src, s, ctx) && s &&
+                !s->reason.empty())
                 Note(src, at() + s->path, s->reason, target, &scope);
         }
     }
@@ -672,6 +708,7 @@ class Builder {
     size_t components_ = 0;
     int templateDepth_ = 0;
     int frames_ = 0;
+    bool live_ = true;
 };
 
 }  // namespace
@@ -696,7 +733,7 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
         World scratch;
         settings_.ApplyTo(scratch);
         std::map<std::string, EntityRef> ids;
-        Builder b(scratch, settings_, budget_);
+        Builder b(scratch, settings_, budget_, /*live=*/false);
         try {
             b.Build(b.Parse(text, displayName), ids);
         } catch (const Stop&) {
@@ -712,7 +749,7 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
     ids_.clear();
     std::vector<Entity*> roots;
     {
-        Builder b(world, settings_, budget_);
+        Builder b(world, settings_, budget_, /*live=*/true);
         try {
             roots = b.Build(b.Parse(text, displayName), ids_);
         } catch (const Stop&) {

@@ -39,13 +39,18 @@ TEST(TypesCommand, ShowsDefaultsDescriptionsShapesAndArgumentTypes) {
     for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }
 
-TEST(TypesCommand, ShowsTheRangeAFieldAccepts) {
+TEST(TypesCommand, ShowsTheRangesOfFieldsPropertiesAndArguments) {
     std::ostringstream out, err;
-    ASSERT_EQ(ListTypes({"Rigidbody", "CapsuleCollider", "CanvasGroup"}, out, err), 0) << err.str();
+    ASSERT_EQ(
+        ListTypes({"Rigidbody", "CapsuleCollider", "CanvasGroup", "GameManager", "Formation"}, out, err), 0)
+        << err.str();
     const char* lines[] = {
         "  field mass: a number (above 0) = 1",
         "  field direction: an integer (0 to 2) = ",
         "  field alpha: a number (0 to 1) = 1",
+        "  property CurrentCount: an integer (0 to 1000)",
+        "  operation SetFireRate(a number (above 0))",
+        "  operation AddMin(an integer (at least 0), an integer (0 to 1000000))",
     };
     for (const char* line : lines)
         EXPECT_NE(out.str().find(line), std::string::npos) << line << "\nin:\n" << out.str();
