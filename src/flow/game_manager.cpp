@@ -31,6 +31,9 @@ float GameManager::currentYangle = 0;
 
 namespace {
 
+// Mines one call may hand each member: a mine count is summed into an int, which must not wrap.
+constexpr int kMostMinesPerCall = 1000000;
+
 // The stored level as the analytics reports write it; null without a save store.
 std::optional<std::string> LevelText() {
     const SaveOrLoadManager* store = SaveOrLoadManager::instance.Get();
@@ -79,13 +82,13 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
     t.Method("startgame", &GameManager::startgame).Doc("starts the run");
     t.Method("EndGame", &GameManager::EndGame).Doc("ends the run");
     t.Method("IdleIt", &GameManager::IdleIt).Doc("puts every squad member in its idle pose");
-    t.Method("SetTimescale", &GameManager::SetTimescale)
+    t.Method("SetTimescale", &GameManager::SetTimescale, eng::AtLeast(0), eng::AtLeast(0))
         .Doc("eases the time scale to the given value over the given seconds");
 
-    t.Method("AddMin", &GameManager::AddMin)
+    t.Method("AddMin", &GameManager::AddMin, eng::AtLeast(0), eng::Between(0, kMostMinesPerCall))
         .Doc("hands the mine gun to up to the given number of members, with the given mines each");
     t.Method("SetShield", &GameManager::SetShield).Doc("gives every squad member a shield");
-    t.Method("SetFireRate", &GameManager::SetFireRate)
+    t.Method("SetFireRate", &GameManager::SetFireRate, eng::Above(0))
         .Doc("multiplies the times between shots of every member's gun (below 1 fires faster)");
     t.Method("SetBulletType", &GameManager::SetBulletType)
         .Doc("makes every member's gun fire bullets from the given pool");
@@ -180,20 +183,18 @@ void GameManager::IdleIt() {
 }
 
 void GameManager::SetTimescale(float endValue, float duration) {
-    // Reachable from scripts and scene events: time must never run backwards or become NaN.
-    if (!(endValue >= 0) || !std::isfinite(endValue) || !(duration >= 0) || !std::isfinite(duration)) {
-        eng::Log::Warning("[GameManager] SetTimescale(" + std::to_string(endValue) + ", " +
-                          std::to_string(duration) +
-                          ") refused: the time scale and the duration must be 0 or more");
-        return;
-    }
+    // Scripts and scene events reach this through the ranges declared in Describe; the game's own
+    // calls pass constants. Time must never run backwards or become NaN.
+    ENG_ASSERT(endValue >= 0 && std::isfinite(endValue) && duration >= 0 && std::isfinite(duration),
+               "a time scale and its duration are finite and 0 or more");
     eng::World& w = world();
+    timeScaleTween_.Kill();
     // Real time: on the game clock the tween would advance by the very scale it writes, so a slow
     // motion would take many times its duration to wear off (and from 0 never would).
-    w.tweens()
-        .To([&w] { return w.time().timeScale; }, [&w](float scale) { w.time().timeScale = scale; }, endValue,
-            duration)
-        .SetClock(eng::TweenClock::Real);
+    timeScaleTween_ = w.tweens()
+                          .To([&w] { return w.time().timeScale; },
+                              [&w](float scale) { w.time().timeScale = scale; }, endValue, duration)
+                          .SetClock(eng::TweenClock::Real);
 }
 
 void GameManager::OnFrame() {

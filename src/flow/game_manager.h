@@ -8,6 +8,7 @@
 #include "platform/base/event.h"
 #include "platform/base/types.h"
 #include "platform/core/reflect.h"
+#include "platform/core/tween.h"
 
 class ObjectPooler;
 class EnemySight;
@@ -108,4 +109,6 @@ class GameManager : public eng::Component {
     eng::Ref<Player_Base> leader;  // never written nor read
     GunType tempPlayerGun = GunType::Pistol;
     bool winReported = false;  // a run reports its win to analytics once
+    // The time scale's one tween: a new one replaces it, or an earlier, longer one would write last.
+    eng::TweenHandle timeScaleTween_;
 };

@@ -29,7 +29,21 @@ void Pathfinding::StartFindPath(eng::Vec3 startPos, eng::Vec3 targetPos) {
     world().routines().Start(*this, FindPath(startPos, targetPos), "FindPath");
 }
 
+namespace {
+// Answers the request as failed when the search ends unanswered: its object went inactive or
+// was destroyed while it waited for its next frame. Else the manager would stay busy for good.
+struct UnansweredSearch {
+    eng::Ref<PathRequestManager> manager;
+    bool answered = false;
+    ~UnansweredSearch() {
+        if (!answered)
+            if (PathRequestManager* m = manager.Get()) m->FinishedProcessingPath({}, false);
+    }
+};
+}  // namespace
+
 eng::Routine Pathfinding::FindPath(eng::Vec3 startPos, eng::Vec3 targetPos) {
+    UnansweredSearch unanswered{FindRequestManager()};
     std::vector<eng::Vec3> waypoints;
     bool pathSuccess = false;
 
@@ -43,6 +57,7 @@ eng::Routine Pathfinding::FindPath(eng::Vec3 startPos, eng::Vec3 targetPos) {
     co_await eng::NextFrame{};
 
     if (pathSuccess) waypoints = RetracePath(*startNode, *targetNode);
+    unanswered.answered = true;
     if (PathRequestManager* manager = FindRequestManager())
         manager->FinishedProcessingPath(waypoints, pathSuccess);
 }

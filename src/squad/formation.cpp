@@ -48,7 +48,8 @@ void Formation::Describe(eng::TypeBuilder<Formation>& t) {
         .Doc("where the rows stand at the finish line")
         .Field("isX", &Formation::isX)
         .Doc("true: rows along x; false: along z, points turned -90 degrees")
-        .Property("CurrentCount", &Formation::CurrentCount, &Formation::SetCurrentCount)
+        .Property("CurrentCount", &Formation::CurrentCount, &Formation::SetCurrentCount,
+                  eng::Between(0, kLargestSquad))
         .Doc("members the points are built for; setting it rebuilds them")
         .Property("CurrentFormation", &Formation::CurrentFormation, &Formation::SetCurrentFormation)
         .Doc("Circle while running, Squad (rows) at the finish; setting it rebuilds the points")

@@ -12,7 +12,7 @@ void Gun_Base::Describe(eng::TypeBuilder<Gun_Base>& t) {
     t.Field("maxFireRate", &Gun_Base::maxFireRate).Doc("longest time between shots, in seconds");
     t.Field("shootSound", &Gun_Base::shootSound).Doc("sound of each shot");
     t.Property("fireRateBoost", &Gun_Base::FireRateBoost).Doc("true while a fire-rate boost runs");
-    t.Method("ActiveFireRateBoost", &Gun_Base::ActiveFireRateBoost)
+    t.Method("ActiveFireRateBoost", &Gun_Base::ActiveFireRateBoost, eng::AtLeast(0), eng::Above(0))
         .Doc("for the given seconds, divides the times between shots by the given factor");
     t.Method("DeactivateFireRateBoost", &Gun_Base::DeactivateFireRateBoost)
         .Doc("ends a boost at once and restores the times between shots");

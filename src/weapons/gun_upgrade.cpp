@@ -6,7 +6,7 @@
 #include "squad/player_base.h"
 
 void GunUpgrade::Describe(eng::TypeBuilder<GunUpgrade>& t) {
-    t.Field("bulletPrecentage", &GunUpgrade::bulletPrecentage)
+    t.Field("bulletPrecentage", &GunUpgrade::bulletPrecentage, eng::Above(0))
         .Doc("factor on the times between shots; below 1 fires faster");
     t.Field("bulletString", &GunUpgrade::bulletString).Doc("pool tag of the bullets fired after the pickup");
 }

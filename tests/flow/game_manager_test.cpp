@@ -196,7 +196,7 @@ TEST_F(GameManagerTest, IdleItTriggersIdleOnEveryMember) {
         EXPECT_TRUE(level_.member(i).entity().Get<eng::Animator>()->IsTriggerSet("Idle")) << "member " << i;
 }
 
-TEST_F(GameManagerTest, TimeScaleTweenRunsInRealTimeAndOverlapsAnEarlierOne) {
+TEST_F(GameManagerTest, TimeScaleTweenRunsInRealTimeAndReplacesTheRunningOne) {
     level_.Frame();
     eng::World& world = level_.world();
     world.time().timeScale = 0.025f;
@@ -207,11 +207,26 @@ TEST_F(GameManagerTest, TimeScaleTweenRunsInRealTimeAndOverlapsAnEarlierOne) {
     EXPECT_GT(halfway, 0.5f) << "eased out: past half at half time";
     EXPECT_LT(halfway, 1);
     level_.game().SetTimescale(0.5f, 2);
-    EXPECT_EQ(world.tweens().activeCount(), before + 2) << "the earlier tween is not stopped";
-    level_.Frame(61);
-    EXPECT_EQ(world.tweens().activeCount(), before + 1) << "the first ended after its two seconds";
-    level_.Frame(60);
-    EXPECT_FLOAT_EQ(world.time().timeScale, 0.5f) << "the later tween writes last";
+    EXPECT_EQ(world.tweens().activeCount(), before + 1) << "the earlier tween is killed";
+    level_.Frame(121);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 0.5f);
+    EXPECT_EQ(world.tweens().activeCount(), before);
+}
+
+// A hell blade that hits early: its quick restore must win over the longer slow-down that
+// started before it, whenever the hit comes.
+TEST_F(GameManagerTest, SlowMotionEndsWhenAQuickRestoreFollowsALongSlowDown) {
+    level_.Frame();
+    eng::World& world = level_.world();
+    world.time().timeScale = 1;
+    for (int hitAfter : {1, 15, 44, 59, 75}) {  // frames of real time after the slow-down began
+        SCOPED_TRACE(hitAfter);
+        level_.game().SetTimescale(0.05f, 1);
+        level_.Frame(hitAfter);
+        level_.game().SetTimescale(1, 0.25f);
+        level_.Frame(90);
+        EXPECT_FLOAT_EQ(world.time().timeScale, 1) << "slow motion stuck";
+    }
 }
 
 TEST_F(GameManagerTest, TimeScaleTweenLeavesAStoppedGame) {

@@ -71,19 +71,48 @@ TEST_F(SquadCommandsTest, AHugeMultiplierIsBoundedByTheFollowerPoolWithAWarning)
     }
 }
 
-TEST_F(SquadCommandsTest, ANegativeOrNanTimeScaleIsRefused) {
+// Scripts and scene events call through the declared ranges: arguments outside them are
+// refused with a message, and nothing changes.
+TEST_F(SquadCommandsTest, OperationArgumentsOutsideTheirRangesAreRefused) {
+    Squad(2);
     level_.world().time().timeScale = 0.5f;
-    for (auto [end, duration] :
-         {std::pair{-1.0f, 1.0f}, {std::nanf(""), 1.0f}, {1.0f, -2.0f}, {INFINITY, 1.0f}}) {
-        eng::LogCapture log;
-        level_.game().SetTimescale(end, duration);
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_NE(log.Lines()[0].text.find(") refused: the time scale and the duration must be 0 or more"),
-                  std::string::npos)
-            << log.Lines()[0].text;
+    struct Case {
+        eng::Component* self;
+        const char* method;
+        eng::Json args;
+        const char* message;
+    };
+    eng::Component* gun = &Held(0);
+    const Case cases[] = {
+        {&level_.game(), "SetTimescale", {-1, 1}, "/0: must be at least 0, got -1"},
+        {&level_.game(), "SetTimescale", {1, -2}, "/1: must be at least 0, got -2"},
+        {&level_.game(), "SetTimescale", {1e39, 1}, "/0: "},
+        {&level_.game(), "SetFireRate", {0}, "/0: must be above 0, got 0"},
+        {&level_.game(), "SetFireRate", {-0.5}, "/0: must be above 0, got -0.5"},
+        {&level_.game(), "AddMin", {2, 2147483647}, "/1: must be 0 to 1000000, got 2147483647"},
+        {&level_.game(), "AddMin", {-1, 3}, "/0: must be at least 0, got -1"},
+        {gun, "ActiveFireRateBoost", {1, 0}, "/1: must be above 0, got 0"},
+        {gun, "ActiveFireRateBoost", {-1, 2}, "/0: must be at least 0, got -1"},
+    };
+    const float minFireRate = Held(0).minFireRate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.args.dump());
+        const eng::MethodInfo* m = c.self->type().FindMethod(c.method);
+        ASSERT_NE(m, nullptr);
+        eng::ReadStatus s = m->check(c.args);
+        ASSERT_TRUE(s) << "the check at load refuses it too";
+        s = m->call(*c.self, c.args);
+        ASSERT_TRUE(s);
+        EXPECT_NE((s->path + ": " + s->reason).find(c.message), std::string::npos)
+            << s->path << ": " << s->reason;
     }
     for (int i = 0; i < 120; ++i) level_.Frame();
     EXPECT_EQ(level_.world().time().timeScale, 0.5f);
+    EXPECT_EQ(Held(0).minFireRate, minFireRate);
+    EXPECT_NE(level_.member(0).AcitveGun(), GunType::Min);
+    // The edges themselves are taken.
+    EXPECT_FALSE(level_.game().type().FindMethod("AddMin")->call(level_.game(), {0, 1000000}));
+    EXPECT_FALSE(level_.game().type().FindMethod("SetTimescale")->call(level_.game(), {0, 0}));
 }
 
 TEST_F(SquadCommandsTest, AddMinSkipsHoldersAndStopsAtTheAmount) {

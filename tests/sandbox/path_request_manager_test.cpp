@@ -171,6 +171,29 @@ TEST_F(RequestQueueTest, RequestsWaitWhileTheGridObjectIsInactive) {
     EXPECT_EQ(answers[1].frame, answers[0].frame + 1);
 }
 
+// The grid object goes inactive while a search waits for its next frame: that search is
+// answered as failed there and then, and the queue goes on once the object is back.
+TEST_F(RequestQueueTest, ASearchEndedByItsObjectGoingInactiveIsAnsweredAsFailed) {
+    requester->requests = {{Cell(0, 0), Cell(0, 2)}, {Cell(0, 0), Cell(2, 0)}};
+    w.Frames(1);
+    ASSERT_TRUE(manager->isProcessing());
+    grid->entity().SetActive(false);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].id, 0);
+    EXPECT_FALSE(answers[0].success);
+    EXPECT_TRUE(answers[0].path.empty());
+    EXPECT_FALSE(manager->isProcessing()) << "the manager is free again";
+    EXPECT_EQ(manager->queuedCount(), 1u) << "the next request waits for the object";
+    w.Frames(3);
+    EXPECT_EQ(answers.size(), 1u);
+
+    grid->entity().SetActive(true);
+    w.Frames(3);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1].id, 1);
+    EXPECT_TRUE(answers[1].success);
+}
+
 TEST(RequestQueueWithoutManager, RequestsAreDroppedWithAWarning) {
     eng::LogCapture log;
     SandboxWorld w;  // no grid object

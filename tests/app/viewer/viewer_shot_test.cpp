@@ -107,8 +107,10 @@ class ViewerShot : public ::testing::Test {
     }
 
     // The same run in this process: what the engine says is on screen at that frame.
-    std::unique_ptr<app::Host> Engine(const std::string& scene, uint64_t frames, const std::string& script,
-                                      eng::Vec2 size, bool autopilot = false) {
+    // Runs up to `frames` frames, or until `until` holds after one (`frames` then says which).
+    std::unique_ptr<app::Host> Engine(const std::string& scene, uint64_t& frames, const std::string& script,
+                                      eng::Vec2 size, bool autopilot,
+                                      const std::function<bool(eng::World&)>& until) {
         auto host = std::make_unique<app::Host>();
         app::HostOptions o;
         o.contentDir = app::DefaultContentDir();
@@ -126,8 +128,16 @@ class ViewerShot : public ::testing::Test {
             EXPECT_TRUE(input.Apply(f, host->world(), host->loader().ids(), error)) << error;
             if (pilot) pilot->Drive(host->world());  // after the script, as `shot` does
             host->Step();
+            if (until && until(host->world())) {
+                frames = f;
+                break;
+            }
         }
         return host;
+    }
+    std::unique_ptr<app::Host> Engine(const std::string& scene, uint64_t frames, const std::string& script,
+                                      eng::Vec2 size, bool autopilot = false) {
+        return Engine(scene, frames, script, size, autopilot, {});
     }
 
     fs::path dir_;
@@ -512,10 +522,14 @@ TEST_F(ViewerShot, ALandscapeWindowShowsTheWholePortraitHudBetweenBars) {
 
 TEST_F(ViewerShot, TheWinPageShowsTheRunsFigures) {
     const eng::Vec2 size(kWidth, kHeight);
-    const uint64_t frame = 2876;  // the autopilot has just reached the finish
-    auto host = Engine("Level 1", frame, "[]", size, true);
+    // The first frame the win page is open on, once the autopilot has reached the finish.
+    uint64_t frame = 8000;
+    auto host = Engine("Level 1", frame, "[]", size, true, [](eng::World& w) {
+        const eng::Entity* page = w.FindPath("UI/WinPage");
+        return page && page->activeInHierarchy();
+    });
     eng::World& world = host->world();
-    ASSERT_TRUE(world.FindPath("UI/WinPage")->activeInHierarchy()) << "the win page is open";
+    ASSERT_TRUE(world.FindPath("UI/WinPage")->activeInHierarchy()) << "the autopilot won within 8000 frames";
     const RunRecord* run = RunRecord::instance.Get();
     ASSERT_NE(run, nullptr);
     ASSERT_GT(run->Kills(), 0);
