@@ -176,6 +176,10 @@ TEST(SaveFileFaults, ADiskWithRoomAgainTakesTheSavesAndANewFailureIsToldAgain) {
         if (SaveStatus s = save.Save("level", 5); !s.ok)
             problems += "a save with room failed: " + s.error + "; ";
         if (SaveFile(path).Load<int>("level").value != 5) problems += "the save is not on disk; ";
+        if (save.Load<int>("level").value != 5) problems += "the same object reads its stale copy; ";
+        // The copy kept in memory is gone: what another process writes to the file is read.
+        SaveFile(path).Save("level", 8);
+        if (save.Load<int>("level").value != 8) problems += "the file is not read after it took the save; ";
         if (save.Load<int>("other").value != 1) problems += "what the full disk refused is still read back; ";
         room(false);
         save.Save("level", 6);
@@ -183,6 +187,31 @@ TEST(SaveFileFaults, ADiskWithRoomAgainTakesTheSavesAndANewFailureIsToldAgain) {
         size_t warnings = 0;
         for (const LogLine& line : log.Lines()) warnings += line.level == LogLevel::Warning;
         if (warnings != 2) problems += "warnings: " + std::to_string(warnings) + " (expected 2); ";
+        return problems;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// A remove or clear the file will not take is a failure, and the file keeps what it held.
+TEST(SaveFileFaults, RemoveAndClearTheFileWillNotTakeFail) {
+    TempDir root;
+    chmod(root.Path().c_str(), 0777);
+    std::string report = AsNobody([&]() -> std::string {
+        const fs::path path = root / "save.db";
+        WriteLevelThree(path);
+        chmod(path.c_str(), 0444);
+        std::string problems;
+        LogCapture log;
+        SaveFile save(path);
+        const SaveStatus removed = save.Remove("level");
+        if (removed.ok) problems += "a remove from a read-only file reports success; ";
+        if (removed.error.find(path.string()) == std::string::npos)
+            problems += "the remove's error does not name the file: " + removed.error + "; ";
+        const SaveStatus cleared = save.Clear();
+        if (cleared.ok) problems += "a clear of a read-only file reports success; ";
+        if (save.Load<int>("level").value != 3) problems += "the level is no longer read; ";
+        chmod(path.c_str(), 0644);
+        if (SaveFile(path).Load<int>("level").value != 3) problems += "the file lost its level; ";
         return problems;
     });
     EXPECT_EQ(report, "");
