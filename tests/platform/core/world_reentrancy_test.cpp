@@ -68,6 +68,7 @@ class WorldReentrancy : public ::testing::Test {
     bool Logged(const std::string& line) const {
         return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
     }
+    int deactivated = 0;  // before the world: its teardown still tells the counter
     World world;
 };
 
@@ -129,7 +130,6 @@ TEST_F(WorldReentrancy, FirstFrameQueueHoldsAComponentOnce) {
 // An object switched back on from its own disable step ends up wholly on: every component
 // live, its routines going on, the systems not told it left.
 TEST_F(WorldReentrancy, ObjectSwitchedBackOnFromItsDisableStepIsWhollyOn) {
-    int deactivated = 0;
     auto counter = std::make_unique<DeactivationCounter>();
     counter->count = &deactivated;
     world.AddSystem(std::move(counter));
@@ -178,7 +178,6 @@ TEST_F(WorldReentrancy, ObjectSwitchedBackOnFromItsDisableStepIsWhollyOn) {
 // An object being torn down cannot be switched back on from its own disable step: its destroy
 // steps then run on a component that is not live, and it leaves the systems.
 TEST_F(WorldReentrancy, ObjectBeingDestroyedCannotBeSwitchedBackOn) {
-    int deactivated = 0;
     auto counter = std::make_unique<DeactivationCounter>();
     counter->count = &deactivated;
     world.AddSystem(std::move(counter));
