@@ -36,26 +36,28 @@ function countGl(queries, draws) {
   draws.forEach((n) => wrap(n, 'draws'));
 }
 
-// CPU seconds of the browser's processes by their kind (renderer, gpu-process, ...), from /proc.
+// CPU seconds of the browser's processes by their kind (renderer, gpu-process, ...), from /proc:
+// every process whose parent chain leads to the browser's.
 function cpuByKind(rootPid) {
   const tick = 100;  // USER_HZ
-  const kinds = {};
-  const children = (pid) => {
+  const info = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
     try {
-      return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
-    } catch { return []; }
-  };
-  const visit = (pid) => {
-    try {
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
-      const type = (cmd.find((a) => a.startsWith('--type=')) || '--type=browser').slice(7);
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      kinds[type] = (kinds[type] || 0) + (Number(fields[11]) + Number(fields[12])) / tick;
+      // Chromium's children rewrite their command line, arguments apart by spaces.
+      const cmd = fs.readFileSync(`/proc/${name}/cmdline`, 'utf8');
+      const type = (cmd.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+      info.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / tick, type });
     } catch { /* gone */ }
-    children(pid).forEach(visit);
-  };
-  visit(rootPid);
+  }
+  const kinds = {};
+  for (const [pid, p] of info) {
+    let up = pid;
+    for (let hops = 0; up && up !== rootPid && hops < 16; ++hops) up = info.get(up)?.ppid;
+    if (up === rootPid) kinds[p.type] = (kinds[p.type] || 0) + p.cpu;
+  }
   return kinds;
 }
 
