@@ -95,6 +95,8 @@ bool Spawn(const BalanceOptions& o, const fs::path& dir, size_t index, const Bal
                                      save.string(),
                                      "--max-seconds",
                                      maxSeconds.str(),
+                                     "--skill",
+                                     o.skill,
                                      "--content",
                                      o.content.string()};
     std::vector<char*> argv;
@@ -432,7 +434,7 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
     BalancePart part;
     if (o.shard) {
         part.shard = *o.shard;
-        part.identity = {o.firstLevel, o.lastLevel, o.runs, o.maxSeconds, {}, {}};
+        part.identity = {o.firstLevel, o.lastLevel, o.runs, o.maxSeconds, {}, {}, o.skill};
         if (!HashFolder(o.content, part.identity.contentHash, error) ||
             !HashFile(o.executable, part.identity.executableVersion, error)) {
             err << "error: " << error << "\n";

@@ -24,10 +24,12 @@ struct BalanceOptions {
     int jobs = 2;
     std::optional<std::filesystem::path> json;
     std::filesystem::path content;
-    std::filesystem::path executable;   // the squadrun to run; default: this process's own
-    double maxSeconds = 240;            // game seconds before a run counts as lost by time
-    std::optional<BalanceShard> shard;  // only this share of the runs, written to json as a part
-    bool terminal = false;              // draw the progress bar (else a plain line now and then)
+    std::filesystem::path executable;             // the squadrun to run; default: this process's own
+    double maxSeconds = 240;                      // game seconds before a run counts as lost by time
+    std::optional<BalanceShard> shard;            // only this share of the runs, written to json as a part
+    bool terminal = false;                        // draw the progress bar (else a plain line now and then)
+    std::string skill = "average";                // the autopilot's skill in every run
+    std::optional<std::filesystem::path> target;  // compare the table with this target file
 };
 
 struct LevelSummary {

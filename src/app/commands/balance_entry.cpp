@@ -55,6 +55,8 @@ CommandRun DeclareBalance(CLI::App& command, CommandContext& context) {
     command.add_option("--max-seconds", line->balance.maxSeconds,
                        "game seconds before a run is lost by time");
     AddContentOption(command, context);
+    command.add_option("--skill", line->balance.skill, "the autopilot's skill (novice, average, expert)")
+        ->check(CLI::IsMember({"novice", "average", "expert"}));
     command.add_option("--shard", line->shard, "only the K-th of N shares of the runs, as a part (K/N)");
     line->mergeCommand =
         command.add_subcommand("merge", "the table of the parts that balance --shard wrote, as one balance");

@@ -175,6 +175,7 @@ std::string FormatPart(const BalancePart& part) {
     doc["lastLevel"] = part.identity.lastLevel;
     doc["runsPerLevel"] = part.identity.runsPerLevel;
     doc["maxSeconds"] = part.identity.maxSeconds;
+    doc["skill"] = part.identity.skill;
     doc["contentHash"] = part.identity.contentHash;
     doc["executableVersion"] = part.identity.executableVersion;
     OrderedJson runs = OrderedJson::array();
@@ -225,6 +226,8 @@ bool ParsePart(const std::string& text, const std::string& file, BalancePart& pa
     p.identity.runsPerLevel = int(perLevel);
     p.identity.maxSeconds = doc["maxSeconds"].get<double>();
     p.shard = {int(index), int(count)};
+    // Parts written before the autopilot had skills were played at the average one.
+    if (doc.contains("skill") && !top.Text("skill", p.identity.skill)) return false;
     if (!top.Text("contentHash", p.identity.contentHash) ||
         !top.Text("executableVersion", p.identity.executableVersion))
         return false;
@@ -283,6 +286,7 @@ MergeResult MergeParts(const std::vector<BalancePart>& parts, const std::vector<
             b << other.maxSeconds;
             differ("max seconds", a.str(), b.str());
         }
+        if (other.skill != id.skill) differ("skill", id.skill, other.skill);
         if (other.contentHash != id.contentHash) differ("content hash", id.contentHash, other.contentHash);
         if (other.executableVersion != id.executableVersion)
             differ("executable version", id.executableVersion, other.executableVersion);

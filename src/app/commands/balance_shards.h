@@ -28,6 +28,7 @@ struct BalanceIdentity {
     double maxSeconds = 0;
     std::string contentHash;
     std::string executableVersion;
+    std::string skill = "average";  // the autopilot's
 };
 
 // One shard's results as a part file holds them.

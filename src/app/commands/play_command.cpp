@@ -32,6 +32,7 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     h.content = o.content;
     h.maxSeconds = o.maxSeconds;
     h.porcelain = o.porcelain;
+    ParseSkill(o.skill, h.skill);  // the option checked the name
     return PlayHeadless(h, out, err);
 }
 

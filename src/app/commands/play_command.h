@@ -21,9 +21,10 @@ struct PlayOptions {
     std::filesystem::path content;
     std::optional<int> level;  // stored first as the level to play
     // Headless play.
-    int levels = 1;           // levels in a row
-    double maxSeconds = 240;  // game seconds before a level counts as lost by time
-    bool porcelain = false;   // JSON result lines only
+    int levels = 1;                 // levels in a row
+    double maxSeconds = 240;        // game seconds before a level counts as lost by time
+    bool porcelain = false;         // JSON result lines only
+    std::string skill = "average";  // headless: the autopilot's skill (novice, average, expert)
 };
 
 int PlayGame(const PlayOptions& options, std::ostream& out, std::ostream& err);

@@ -26,25 +26,13 @@
 namespace app {
 namespace {
 
-constexpr float kLookAhead = 24;       // world units ahead that the player plans for
 constexpr float kGateRowDepth = 2.5f;  // gates this close along the track form one choice
 constexpr float kTrapReach = 12;       // traps closer than this are steered around
 constexpr float kTrapClearance = 1.3f;
-constexpr float kSwipePerFrame = 0.05f;  // of the screen width: a quick but human swipe
-constexpr float kDeadZone = 0.04f;       // offsets closer than this are left alone
-constexpr int kClickCooldown = 12;       // frames between clicks, as a hand would need
-constexpr int kPowerMinEnemies = 3;      // a power is kept until there is something to hit
-constexpr float kSweepReach = 10;        // a sweeping strike starts this far ahead of the leader
-
-// The live components of a type, in a list kept per type so that a steady frame allocates
-// nothing. Valid until the next call for the same type.
-template <class T>
-const std::vector<T*>& Live(const eng::World& world) {
-    static thread_local std::vector<T*> out;
-    out.clear();
-    world.FindAll<T>(out);
-    return out;
-}
+constexpr float kDeadZone = 0.04f;   // offsets closer than this are left alone
+constexpr int kClickCooldown = 12;   // frames between clicks, as a hand would need
+constexpr int kPowerMinEnemies = 3;  // a power is kept until there is something to hit
+constexpr float kSweepReach = 10;    // a sweeping strike starts this far ahead of the leader
 
 const eng::Entity* FirstButton(const eng::Entity& page) {
     std::vector<eng::Button*> buttons;
@@ -71,10 +59,61 @@ long long SquadAfter(const UpgradeGate& gate, int n) {
 
 }  // namespace
 
-Autopilot::Autopilot(uint64_t seed) : rng_(seed) {}
+SkillTraits TraitsOf(AutopilotSkill skill) {
+    switch (skill) {
+        case AutopilotSkill::Novice:
+            return {0.45, 16, 0.03f, 3.0f};
+        case AutopilotSkill::Expert:
+            return {0.15, 24, 0.07f, 0.3f};
+        case AutopilotSkill::Average:
+            break;
+    }
+    return {0.25, 24, 0.05f, 1.5f};
+}
+
+bool ParseSkill(const std::string& text, AutopilotSkill& skill) {
+    for (AutopilotSkill s : {AutopilotSkill::Novice, AutopilotSkill::Average, AutopilotSkill::Expert})
+        if (text == SkillName(s)) {
+            skill = s;
+            return true;
+        }
+    return false;
+}
+
+const char* SkillName(AutopilotSkill skill) {
+    switch (skill) {
+        case AutopilotSkill::Novice:
+            return "novice";
+        case AutopilotSkill::Expert:
+            return "expert";
+        case AutopilotSkill::Average:
+            break;
+    }
+    return "average";
+}
+
+Autopilot::Autopilot(uint64_t seed, AutopilotSkill skill) : rng_(seed), traits_(TraitsOf(skill)) {}
+
+void Autopilot::Look(const eng::World& world) {
+    const eng::Camera* camera = world.mainCamera();
+    const eng::Vec2 screen = world.screenSize();
+    const double now = world.time().unscaledTime;
+    for (SceneObjects::Thing& t : scene_.things()) {
+        if (t.seenAt >= 0) continue;  // once seen, remembered
+        const eng::Entity* e = t.entity.Get();
+        if (!e || !e->activeInHierarchy()) continue;
+        if (camera) {
+            const eng::Vec3 p = camera->WorldToScreenPoint(e->transform().position());
+            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) continue;
+        }
+        t.seenAt = now;
+    }
+}
 
 void Autopilot::Drive(eng::World& world) {
     eng::Input& input = world.input();
+    scene_.Refresh(world);
+    Look(world);
     if (ClickStep(world)) return;
     if (cooldown_ > 0) {
         --cooldown_;
@@ -131,11 +170,11 @@ void Autopilot::StartClick(eng::World& world, const eng::Entity& button, const s
 
 bool Autopilot::PageButtons(eng::World& world) {
     auto open = [&](auto* page) { return page && page->entity().activeInHierarchy(); };
-    if (MenuPage* menu = world.FindFirst<MenuPage>(); open(menu)) {
+    if (MenuPage* menu = scene_.menu(); open(menu)) {
         if (const eng::Entity* b = FirstButton(menu->entity())) StartClick(world, *b, "start");
         return true;
     }
-    if (WinPage* win = world.FindFirst<WinPage>(); open(win)) {
+    if (WinPage* win = scene_.win(); open(win)) {
         if (!advanceOnWin) {
             world.input().SetButton(0, false);
             action_ = "won";
@@ -147,7 +186,7 @@ bool Autopilot::PageButtons(eng::World& world) {
         }
         return true;
     }
-    if (LosePage* lose = world.FindFirst<LosePage>(); open(lose)) {
+    if (LosePage* lose = scene_.lose(); open(lose)) {
         if (const eng::Entity* b = FirstButton(lose->entity())) StartClick(world, *b, "retry");
         return true;
     }
@@ -155,14 +194,21 @@ bool Autopilot::PageButtons(eng::World& world) {
 }
 
 bool Autopilot::MeterButtons(eng::World& world) {
-    SuperPower_Slider* meter = world.FindFirst<SuperPower_Slider>();
+    SuperPower_Slider* meter = scene_.meter();
     if (!meter) return false;
     int best = -1;
     for (size_t i = 0; i < meter->spButtons.size(); ++i) {
         const eng::Button* b = meter->spButtons[i].Get();
         if (b && b->entity().activeInHierarchy() && b->IsInteractable()) best = static_cast<int>(i);
     }
-    if (best < 0) return false;
+    if (best < 0) {
+        readySince_ = -1;
+        return false;
+    }
+    // A power that just unlocked is noticed a moment later.
+    const double now = world.time().unscaledTime;
+    if (readySince_ < 0) readySince_ = now;
+    if (now - readySince_ < traits_.reactionSeconds) return false;
     // Pressing spends the whole bar, so it waits for a crowd worth hitting: for the sweeping
     // strikes, which run back along the track from ahead of the leader, a crowd ahead (a blade
     // that hits nothing leaves the game in slow motion).
@@ -171,8 +217,7 @@ bool Autopilot::MeterButtons(eng::World& world) {
     const auto state = static_cast<SuperPowerState>(best + 1);
     const bool sweeping = state == SuperPowerState::TimberDrop || state == SuperPowerState::HellBlade;
     int crowd = 0;
-    for (const Enemy_Base* e : Live<Enemy_Base>(world)) {
-        if (!e->IsAlive()) continue;
+    for (const Enemy_Base* e : scene_.LiveEnemies()) {
         if (sweeping && rig) {
             const eng::Vec3 to = e->transform().position() - rig->transform().position();
             const float ahead = glm::dot(to, RunDirectionOf(*rig));
@@ -201,16 +246,15 @@ bool Autopilot::Aim(eng::World& world) {
         return true;
     }
     // The thickest group: the live enemy with the most others close by.
-    const std::vector<Enemy_Base*>& enemies = Live<Enemy_Base>(world);
+    const std::vector<Enemy_Base*>& enemies = scene_.LiveEnemies();
     const Enemy_Base* best = nullptr;
     int bestCount = -1;
     for (const Enemy_Base* a : enemies) {
-        if (!a->IsAlive()) continue;
         const eng::Vec3 pa = a->transform().position();
         if (camera->WorldToScreenPoint(pa).z <= 0) continue;
         int count = 0;
         for (const Enemy_Base* b : enemies)
-            if (b->IsAlive() && glm::distance(pa, b->transform().position()) < 4.0f) ++count;
+            if (glm::distance(pa, b->transform().position()) < 4.0f) ++count;
         if (count > bestCount) {
             bestCount = count;
             best = a;
@@ -218,7 +262,9 @@ bool Autopilot::Aim(eng::World& world) {
     }
     eng::Vec3 target;
     if (best) {
-        target = best->transform().position();
+        // The finger lands near the group, not on it.
+        const eng::Vec2 off = rng_.InsideUnitCircle() * traits_.aimError;
+        target = best->transform().position() + eng::Vec3(off.x, 0, off.y);
     } else if (const eng::Entity* rig = gm->mainPlayer.Get()) {
         target = rig->transform().position() + RunDirectionOf(*rig) * 12.0f;
     } else {
@@ -257,10 +303,21 @@ float Autopilot::WantedOffset(eng::World& world, const Slide& slide) {
     };
     static thread_local std::vector<Gate> gates;
     gates.clear();
-    for (const UpgradeGate* g : Live<UpgradeGate>(world)) {
-        const float f = ahead(g->entity());
-        const float d = offsetOf(g->entity());
-        if (f > 0.5f && f < kLookAhead && onTrack(d)) gates.push_back({f, d, SquadAfter(*g, n)});
+    const double now = world.time().unscaledTime;
+    // What the player has seen long enough to act on.
+    auto known = [&](const SceneObjects::Thing& t) -> const eng::Entity* {
+        if (t.seenAt < 0 || now - t.seenAt < traits_.reactionSeconds || !t.component) return nullptr;
+        const eng::Entity* e = t.entity.Get();
+        return e && e->activeInHierarchy() ? e : nullptr;
+    };
+    for (const SceneObjects::Thing& t : scene_.things()) {
+        if (t.kind != SceneObjects::Kind::Gate) continue;
+        const eng::Entity* e = known(t);
+        if (!e) continue;
+        const float f = ahead(*e);
+        const float d = offsetOf(*e);
+        if (f > 0.5f && f < traits_.lookAhead && onTrack(d))
+            gates.push_back({f, d, SquadAfter(static_cast<const UpgradeGate&>(*t.component.Get()), n)});
     }
     if (!gates.empty()) {
         const float nearest = std::min_element(gates.begin(), gates.end(), [](const Gate& a, const Gate& b) {
@@ -274,7 +331,8 @@ float Autopilot::WantedOffset(eng::World& world, const Slide& slide) {
         } else {
             // Every gate of the row shrinks the squad: pass where they are farthest.
             float bestGap = -1;
-            for (float d = lo; d <= hi + 1e-3f; d += (hi - lo) / 8) {
+            for (int i = 0; i <= 8; ++i) {
+                const float d = lo + (hi - lo) * float(i) / 8;
                 float gap = std::numeric_limits<float>::max();
                 for (const Gate& g : gates)
                     if (g.ahead - nearest < kGateRowDepth) gap = std::min(gap, std::abs(g.offset - d));
@@ -286,25 +344,30 @@ float Autopilot::WantedOffset(eng::World& world, const Slide& slide) {
         }
     } else {
         // Otherwise the nearest hostage or pickup ahead.
-        float nearest = kLookAhead;
-        auto consider = [&](const eng::Entity& e) {
-            const float f = ahead(e);
-            const float d = offsetOf(e);
+        float nearest = traits_.lookAhead;
+        for (const SceneObjects::Thing& t : scene_.things()) {
+            if (t.kind != SceneObjects::Kind::Hostage && t.kind != SceneObjects::Kind::Pickup) continue;
+            const eng::Entity* e = known(t);
+            if (!e) continue;
+            if (t.kind == SceneObjects::Kind::Hostage &&
+                !static_cast<const Hostage&>(*t.component.Get()).IsAlive())
+                continue;
+            const float f = ahead(*e);
+            const float d = offsetOf(*e);
             if (f > 0.5f && f < nearest && onTrack(d)) {
                 nearest = f;
                 wanted = d;
             }
-        };
-        for (const Hostage* h : Live<Hostage>(world))
-            if (h->IsAlive()) consider(h->entity());
-        for (const GunUpgrade* u : Live<GunUpgrade>(world)) consider(u->entity());
-        for (const ShieldUpgrade* u : Live<ShieldUpgrade>(world)) consider(u->entity());
+        }
     }
 
     // Around traps on the way.
-    for (const Trap* t : Live<Trap>(world)) {
-        const float f = ahead(t->entity());
-        const float d = offsetOf(t->entity());
+    for (const SceneObjects::Thing& t : scene_.things()) {
+        if (t.kind != SceneObjects::Kind::Trap) continue;
+        const eng::Entity* e = known(t);
+        if (!e) continue;
+        const float f = ahead(*e);
+        const float d = offsetOf(*e);
         if (f < -0.5f || f > kTrapReach || std::abs(d - wanted) >= kTrapClearance) continue;
         const float left = d - kTrapClearance, right = d + kTrapClearance;
         const bool leftFits = left >= lo, rightFits = right <= hi;
@@ -341,7 +404,7 @@ void Autopilot::Steer(eng::World& world, Slide& slide) {
         return;
     }
     float dx = gap * screen.x / slide.touchRate;
-    const float step = kSwipePerFrame * screen.x;
+    const float step = traits_.swipePerFrame * screen.x;
     dx = std::clamp(dx, -step, step);
     if (std::abs(gap) < kDeadZone) dx = 0;
     const float next = pointerX_ + dx;

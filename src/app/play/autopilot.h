@@ -6,8 +6,12 @@
 // unlock and aims touch-aimed strikes at the thickest group of enemies; on the win page it goes
 // on to the next level, on the lose page it retries. Its few random choices come from its own
 // generator, so a run repeats from its seed without touching the game's random sequence.
+// It plays as a person would: it knows only what the camera shows, reacts after a moment, and
+// its skill sets that moment, how far ahead it plans, how fast it drags and how well it aims.
 #include <cstdint>
 #include <string>
+
+#include "app/play/scene_objects.h"
 
 #include "platform/base/random.h"
 #include "platform/base/types.h"
@@ -21,9 +25,24 @@ class Slide;
 
 namespace app {
 
+enum class AutopilotSkill { Novice, Average, Expert };
+
+// What a skill changes.
+struct SkillTraits {
+    double reactionSeconds;  // from an object coming into view to acting on it
+    float lookAhead;         // world units ahead that the player plans for
+    float swipePerFrame;     // of the screen width: the fastest drag
+    float aimError;          // world units a strike's touch lands off its target, at most
+};
+
+SkillTraits TraitsOf(AutopilotSkill skill);
+// "novice", "average" or "expert"; false for anything else.
+bool ParseSkill(const std::string& text, AutopilotSkill& skill);
+const char* SkillName(AutopilotSkill skill);
+
 class Autopilot {
   public:
-    explicit Autopilot(uint64_t seed);
+    explicit Autopilot(uint64_t seed, AutopilotSkill skill = AutopilotSkill::Average);
 
     // Sets this frame's input: call after the input's BeginFrame and before the frame runs.
     void Drive(eng::World& world);
@@ -47,8 +66,13 @@ class Autopilot {
     bool Aim(eng::World& world);
     void Steer(eng::World& world, Slide& slide);
     float WantedOffset(eng::World& world, const Slide& slide);
+    // Notes when each track object first comes into view.
+    void Look(const eng::World& world);
 
     eng::Random rng_;
+    SkillTraits traits_;
+    SceneObjects scene_;
+    double readySince_ = -1;  // unscaled time a meter button was first seen ready
     std::string action_ = "wait";
     int clicks_ = 0;
     int advanced_ = 0;

@@ -33,7 +33,7 @@ int PlayHeadless(const HeadlessPlayOptions& o, std::ostream& out, std::ostream& 
 
     session.onHandOver = [&](const std::string& line) { err << line << "\n"; };
     std::string error;
-    if (!session.Start(ho, o.level, error)) {
+    if (!session.Start(ho, o.level, error, o.skill)) {
         err << "error: " << error << "\n";
         return 2;
     }

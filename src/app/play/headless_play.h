@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/play/autopilot.h"
+
 namespace app {
 
 struct HeadlessPlayOptions {
@@ -18,6 +20,7 @@ struct HeadlessPlayOptions {
     std::filesystem::path content;
     double maxSeconds = 240;  // game seconds before a level counts as lost by time
     bool porcelain = false;   // one JSON line per level result and nothing else
+    AutopilotSkill skill = AutopilotSkill::Average;
 };
 
 int PlayHeadless(const HeadlessPlayOptions& options, std::ostream& out, std::ostream& err);

@@ -1,5 +1,7 @@
 #include "app/play/play_session.h"
 
+#include "app/play/scene_objects.h"
+
 #include <cmath>
 #include <vector>
 
@@ -65,10 +67,12 @@ struct PlaySession::Tracker {
     eng::Vec3 lastRig{0};
     bool hasRig = false;
     std::vector<eng::Ref<Enemy_Base>> alive, scratch;
-    std::vector<Enemy_Base*> found;
+    SceneObjects scene;  // kept across the reset: it gathers again for a new scene itself
 
     void Reset(GameManager* gm) {
+        SceneObjects kept = std::move(scene);
         *this = Tracker{};
+        scene = std::move(kept);
         game = gm;
         level = StoredLevel();
     }
@@ -93,21 +97,20 @@ struct PlaySession::Tracker {
             const Enemy_Base* e = ref.Get();
             if (!e || !e->IsAlive()) ++kills;
         }
-        found.clear();
-        world.FindAll<Enemy_Base>(found);
+        scene.Refresh(world);
         alive.clear();
-        for (Enemy_Base* e : found)
-            if (e->IsAlive()) alive.emplace_back(e);
+        for (Enemy_Base* e : scene.LiveEnemies()) alive.emplace_back(e);
     }
 };
 
 PlaySession::PlaySession() : tracker_(std::make_unique<Tracker>()) {}
 PlaySession::~PlaySession() = default;
 
-bool PlaySession::Start(const HostOptions& options, std::optional<int> level, std::string& error) {
+bool PlaySession::Start(const HostOptions& options, std::optional<int> level, std::string& error,
+                        AutopilotSkill skill) {
     if (!host_.Init(options, error)) return false;
     if (level && !StoreLevel(*level, host_.settings(), error)) return false;
-    pilot_ = std::make_unique<Autopilot>(options.seed);
+    pilot_ = std::make_unique<Autopilot>(options.seed, skill);
     const std::string& start = host_.settings().startScene;
     if (start.empty()) {
         error = "the project settings name no start scene";
@@ -171,7 +174,7 @@ void PlaySession::Run(int levels, double maxSeconds,
                 p.distance = t.distance;
                 p.squad = GameData::instance ? static_cast<int>(GameData::instance->allPlayers.size()) : 0;
                 p.enemies = static_cast<int>(t.alive.size());
-                if (const SuperPower_Slider* meter = world.FindFirst<SuperPower_Slider>())
+                if (const SuperPower_Slider* meter = t.scene.meter())
                     if (const eng::Slider* bar = meter->spSlider.Get()) p.meter = bar->value();
                 p.action = pilot_->lastAction();
                 onSecond(p);
@@ -185,8 +188,9 @@ void PlaySession::Run(int levels, double maxSeconds,
             continue;
         }
         if (!t.ended) {
-            const WinPage* win = world.FindFirst<WinPage>();
-            const LosePage* lose = world.FindFirst<LosePage>();
+            t.scene.Refresh(world);
+            const WinPage* win = t.scene.win();
+            const LosePage* lose = t.scene.lose();
             if (win && win->entity().activeInHierarchy()) {
                 report(true, "");
                 if (results >= levels) {

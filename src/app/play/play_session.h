@@ -39,7 +39,8 @@ class PlaySession {
     ~PlaySession();
 
     // Prepares the host; `level` is written to the save as the stored level first.
-    bool Start(const HostOptions& options, std::optional<int> level, std::string& error);
+    bool Start(const HostOptions& options, std::optional<int> level, std::string& error,
+               AutopilotSkill skill = AutopilotSkill::Average);
 
     // Plays until `levels` results, calling back each second of game time and at each end.
     // A level not ended within maxSeconds of game time counts as lost by "time out". After the
