@@ -1,4 +1,10 @@
-"""The five runner levels, as make_levels.py reads them.
+"""The runner levels, as make_levels.py reads them: thirty levels in six blocks of five, each
+block bringing in one idea (taught on its first level, tested at its fifth) on top of the blocks
+before it. A level is made of straights taken from a library (the straights below, as first
+written for five hand-made levels), keeping only the kinds of object its block has brought in so
+far, with the enemies' pressure growing through the block. LEVELS at the end is the list that
+make_levels.py builds; knobs.json (written by tune_levels.py) scales each level's pressure.
+
 
 Each straight: its length and the things on it as (kind, distance along the straight, ...):
   ("gates", d, (action, factor), (action, factor))  left and right gate of a row
@@ -26,7 +32,7 @@ KINDS = {
                                              [[1, 0.5, 0.1, 1], [1, 0.5, 0.1, 1]]}},
 }
 
-LEVEL_1 = {
+_SOURCE_1 = {
     "level": 1,
     "enemyPools": [("Grunt", 90)],
     "spawn": {"enemies": GRUNT, "delay": [2, 3], "min": 1.6, "max": 5, "perFriend": 2},
@@ -63,7 +69,7 @@ LEVEL_1 = {
     "finish": {"at": 34, "titans": [(16, -1.5, 30)]},
 }
 
-LEVEL_2 = {
+_SOURCE_2 = {
     "level": 2,
     "enemyPools": [("Grunt", 90), ("Runner", 60), ("Brute", 30)],
     "spawn": {"enemies": ["Grunt", "Grunt", "Runner"], "delay": [1.8, 2.6], "min": 1.2, "max": 5, "perFriend": 2, "spawners": 3},
@@ -104,7 +110,7 @@ LEVEL_2 = {
     "finish": {"at": 38, "titans": [(15, -1.5, 35), (19, 1.5, 35)]},
 }
 
-LEVEL_3 = {
+_SOURCE_3 = {
     "level": 3,
     "enemyPools": [("Grunt", 90), ("Runner", 60), ("Brute", 60)],
     "spawn": {"enemies": ["Grunt", "Grunt", "Runner", "Brute"], "delay": [1.6, 2.4], "min": 1.15, "max": 5,
@@ -154,7 +160,7 @@ LEVEL_3 = {
     "finish": {"at": 36, "titans": [(14, -1.5, 45), (18, 1.5, 45)], "chase": 2.6},
 }
 
-LEVEL_4 = {
+_SOURCE_4 = {
     "level": 4,
     "enemyPools": [("Grunt", 90), ("Runner", 80), ("Brute", 90)],
     "spawn": {"enemies": ["Grunt", "Runner", "Brute", "Brute"], "delay": [1.5, 2.3], "min": 1.0, "max": 5, "perFriend": 2, "spawners": 4},
@@ -204,7 +210,7 @@ LEVEL_4 = {
     "finish": {"at": 40, "titans": [(13, -2, 55), (17, 1.5, 55), (21, 0, 55)], "chase": 3.0},
 }
 
-LEVEL_5 = {
+_SOURCE_5 = {
     "level": 5,
     "enemyPools": [("Grunt", 90), ("Runner", 80), ("Brute", 120)],
     "spawn": {"enemies": ["Grunt", "Runner", "Brute", "Brute"], "delay": [1.4, 2.2], "min": 0.9, "max": 5,
@@ -265,6 +271,194 @@ LEVEL_5 = {
     "finish": {"at": 35, "titans": [(12, -2, 65), (16, 1.5, 65), (20, 0, 65)], "chase": 3.4},
 }
 
-LEVELS = [LEVEL_1, LEVEL_2, LEVEL_3, LEVEL_4, LEVEL_5]
-for level in LEVELS:
-    level.setdefault("enemyKinds", KINDS)
+# ---------------------------------------------------------------------------------------------
+# The thirty levels.
+
+import json as _json
+import os as _os
+
+SOURCES = [_SOURCE_1, _SOURCE_2, _SOURCE_3, _SOURCE_4, _SOURCE_5]
+LIBRARY = [s for src in SOURCES for s in src["straights"]]  # 19 straights
+
+# The blocks: the idea each brings in (by the item kinds it adds), in order.
+BLOCKS = [
+    {"name": "Gates, hostages and corners both ways", "adds": {"gates", "hostage", "gun", "rate", "shield",
+                                                              "static", "invasion", "cue", "decor"}},
+    {"name": "Traps and bumpers", "adds": {"trap", "bumper"}},
+    {"name": "Parkour and speed zones", "adds": {"parkour", "speed"}},
+    {"name": "Bombs and the piano", "adds": {"bomb", "piano"}},
+    {"name": "Titans, and strikes that pay off", "adds": {"titans"}},
+    {"name": "Movers and player turns", "adds": {"playerturn", "mover"}},
+]
+
+# Straights per level at each step of a block, and their length.
+STEP_STRAIGHTS = [3, 3, 4, 4, 5]
+STEP_LENGTH = [50, 52, 48, 50, 47]
+FINISH_AT = 34  # the finish line's distance along the last straight
+GUARD = 60  # the guard titan's health: more than a squad of one can stop, little for a squad
+GUNS = ["Uzi", "Rifle", "Uzi", "Bazooka", "Rifle"]
+# The straights a level may open on: each source's first, made for a squad of one.
+OPENINGS = [0, 3, 6, 10, 14]
+DECOR = ["spinner", "slider", "turner", "crate"]
+
+KNOBS_FILE = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), "knobs.json")
+
+
+def load_knobs(path=KNOBS_FILE):
+    """Per level, the tuner's pressure (1 = as composed): {"7": 1.15, ...}."""
+    try:
+        with open(path) as f:
+            return {int(k): float(v) for k, v in _json.load(f).get("pressure", {}).items()}
+    except FileNotFoundError:
+        return {}
+
+
+def allowed_kinds(block):
+    out = set()
+    for b in BLOCKS[:block + 1]:
+        out |= b["adds"]
+    return out
+
+
+def hardness(block, step):
+    """0 for the first level, rising through each block; a block's first level sits below the
+    last block's peak."""
+    return min(1.0, 0.13 * block + 0.09 * step)
+
+
+def spawn_tuning(h, pressure):
+    delay = (2.6 - 1.3 * h) / pressure
+    kinds = (["Grunt"] if h < 0.15 else ["Grunt", "Grunt", "Runner"] if h < 0.35 else
+             ["Grunt", "Grunt", "Runner", "Brute"] if h < 0.6 else ["Grunt", "Runner", "Brute", "Brute"])
+    return {"enemies": kinds, "delay": [round(delay, 2), round(delay + 0.8, 2)],
+            "min": round(max(0.5, (1.7 - 0.9 * h) / pressure), 2), "max": 5,
+            "perFriend": round((2 + h) * pressure, 2),
+            "spawners": 2 + round(2 * h)}
+
+
+def scaled_kinds(pressure):
+    out = {}
+    for name, kind in KINDS.items():
+        ov = dict(kind["override"])
+        ov["Normal_Enemy.maxHealth"] = round(ov["Normal_Enemy.maxHealth"] * pressure, 2)
+        out[name] = {"from": kind["from"], "override": ov}
+    return out
+
+
+def _after(gate, n):
+    action, f = gate
+    # As the game counts it: the leader is not multiplied.
+    return {"Sum": n + f, "Multiple": n + (n - 1) * (f - 1), "Divide": n // f, "Subtract": n - f}[action]
+
+
+def settle_gates(items, n, pressure=1.0):
+    """Walks the straight's rows in order with a squad of n: a multiplier once the squad is big
+    becomes a plain sum (the squad stays a size the fights were tuned for), more pressure gives
+    smaller sums, and a row whose better gate is not better for the squad that meets it (with or
+    without the target just before it, as the autopilot may turn early) is swapped, its tempting
+    gate then standing on the far side. Returns the items and the squad after them."""
+    out = []
+    prev = n
+
+    def beats(b, w, counts):
+        return all(_after(b, c) > _after(w, c) for c in counts)
+
+    for it in sorted(items, key=lambda it: it[1]):
+        if it[0] == "gates":
+            better, worse = it[2], it[3]
+            if pressure > 1 and better[0] == "Sum":  # more pressure, smaller gifts
+                better = ("Sum", max(1, round(better[1] / pressure)))
+            if better[0] == "Multiple" and n > 10:
+                better = ("Sum", 4)
+            if worse[0] == "Multiple" and n > 10:
+                worse = ("Sum", 2)
+            counts = set(range(max(1, min(n, prev) - 2), max(n, prev) + 3))  # a margin for the plan's count
+            if not beats(better, worse, counts):
+                if beats(worse, better, counts):
+                    better, worse = worse, better
+                else:
+                    better = ("Sum", max(_after(worse, c) - c for c in counts) + 1)
+            it = ("gates", it[1], better, worse)
+            prev, n = n, max(1, _after(better, n))
+        elif it[0] == "hostage":
+            prev, n = n, n + 1
+        out.append(it)
+    return out, n
+
+
+def straight_items(src, allowed, h, pressure, enemies):
+    items = []
+    for it in src["items"]:
+        kind = it[0]
+        if kind not in allowed:
+            continue
+        if kind in ("static", "invasion"):
+            limit = max(1, round(it[2] * (0.6 + 0.6 * h) * pressure))
+            tags = [t for t in (it[4] if len(it) > 4 else ["Grunt"]) if t in enemies] or ["Grunt"]
+            it = (kind, it[1], limit, it[3], tags)
+        items.append(it)
+    return items
+
+
+# The block's idea, placed where a level of the block would otherwise lack it: (straight, item).
+IDEA_ITEMS = {
+    1: [(0, ("trap", 44, "far")), (1, ("bumper", 8))],
+    2: [(0, ("speed", 40, 3.6)), (1, ("parkour", 45, "vault"))],
+    3: [(0, ("bomb", 42)), (1, ("piano", 38))],
+}
+
+
+def compose(n, pressure=1.0):
+    block, step = (n - 1) // 5, (n - 1) % 5
+    allowed = allowed_kinds(block)
+    h = hardness(block, step)
+    spawn = spawn_tuning(h, pressure)
+    count, length = STEP_STRAIGHTS[step], STEP_LENGTH[step]
+    straights = []
+    squad = 1
+    for i in range(count):
+        src = LIBRARY[OPENINGS[n % len(OPENINGS)] if i == 0 else (n * 7 + i * 5) % len(LIBRARY)]
+        # The first straight meets a squad of one: its waiting spawners hold half as many.
+        items = straight_items(src, allowed, h * (0.5 if i == 0 else 1), pressure * (0.5 if i == 0 else 1),
+                               spawn["enemies"])
+        if i == 1 and "gun" in allowed:
+            items = [it for it in items if it[0] != "gun"] + [("gun", 3, GUNS[(n + block) % len(GUNS)])]
+        if "mover" in allowed and i == count - 2:
+            items.append(("mover", 14 + step, 1.0 + 0.2 * step))
+        if "playerturn" in allowed and i == 1 and not any(it[0] == "playerturn" for it in items):
+            items.append(("playerturn", length - 8, 15 + 3 * step))
+        items.append(("decor", 30 + i, DECOR[(n + i) % len(DECOR)]))
+        for where, idea in IDEA_ITEMS.get(block, []):
+            if where == i and not any(it[0] == idea[0] for it in items):
+                items.append(idea)
+        items, squad = settle_gates(items, squad, pressure)
+        if i == 0:  # just past the first row, in the middle of the lane: the level is steered or lost
+            items.append(("trap", 9.5, "centre"))
+        if i == count - 1:  # nothing at or past the finish line, where the squad takes cover
+            items = [it for it in items if it[1] < FINISH_AT - 4]
+        straights.append({"length": max(length, src["length"]), "side": src.get("side", 1), "items": items})
+    # The finish: one guard titan early on, more and tougher ones once titans are the idea.
+    if "titans" in allowed:
+        health = round((45 + 12 * step) * pressure * (1 + 0.15 * (block - 4)))
+        titans = [(12, -2, health), (16, 1.5, health)] + ([(20, 0, health)] if step >= 2 else [])
+        finish = {"at": FINISH_AT, "titans": titans, "chase": round(2.6 + 0.2 * step, 2)}
+    else:
+        finish = {"at": FINISH_AT, "titans": [(16, -1.5, round((GUARD + 40 * h) * pressure))]}
+        if h >= 0.3:
+            finish["chase"] = round(2.4 + h, 2)
+    pools = [("Grunt", 90)] + [(k, 40 + 20 * step) for k in ("Runner", "Brute") if k in spawn["enemies"]]
+    # Any tag a spawner names needs its pool, even a kind the straights only borrowed.
+    return {"level": n, "block": block + 1, "idea": BLOCKS[block]["name"], "enemyPools": pools,
+            "spawn": spawn, "straights": straights, "finish": finish, "enemyKinds": scaled_kinds(pressure)}
+
+
+COUNT = 30
+# Levels whose scene file is their source (edited in the view, say): never generated or tuned.
+HAND_MADE = set()
+
+
+def build_levels(knobs):
+    return [compose(n, knobs.get(n, 1.0)) for n in range(1, COUNT + 1)]
+
+
+LEVELS = build_levels(load_knobs())

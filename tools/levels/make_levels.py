@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Builds the runner levels content/scenes/level-1.json .. level-5.json from the compact
-descriptions in levels.py.
+"""Builds the runner levels content/scenes/level-1.json .. level-30.json from the compact
+descriptions in levels.py (and the tuner's knobs.json).
 
 A track is a list of straights that alternate between running along +z and along +x: a right
 corner ends a +z straight, a left corner ends a +x one, so the track climbs diagonally and never
@@ -9,8 +9,14 @@ side offset (positive = to the runner's right).
 
 Usage: make_levels.py [--out DIR]   (default: the repo's content/scenes)
        make_levels.py --check       (fails when a level file differs from what levels.py gives)
+       make_levels.py --kinds       (the table of object kinds per level)
+
+A level file in content/scenes that was changed since the generator wrote it (generated.json
+keeps what it wrote) is kept, and the run fails naming it: a hand edit is never silently undone.
+Levels listed in HAND_MADE (levels.py) are the scene file's own and never generated.
 """
 import argparse
+import hashlib
 import json
 import math
 import os
@@ -335,6 +341,8 @@ class Builder:
             lat = self.side * INNER_TRAP
             if leader_shift(t) and self.side < 0:
                 lat = INNER_TRAP_SHIFTED  # the leader runs half a unit nearer the middle here
+        elif where == "centre":
+            lat = 0.0  # the middle of the lane: a squad nobody steers runs into it
         else:
             lat = -self.side * FAR_TRAP
         self.add({"template": "Trap", "id": self.uid("trap"), "position": t.at(d, lat), "rotation": t.rot(),
@@ -405,6 +413,22 @@ class Builder:
                 ov[f"{side}/Enemy_Spawner.axisRandom"] = "z"
         self.add({"template": "Invasion", "id": self.uid("invasion"), "position": t.at(d), "rotation": t.rot(),
                   "override": ov})
+
+    def item_mover(self, t, d, speed=1.0):
+        """A trap that slides to and fro across the far half of the lane: the side the squad is
+        not drawn to, where a hostage or a tempting gate may still call it."""
+        mid = self.uid("moverTrap")
+        self.add({"id": mid, "name": "Sliding Trap", "position": t.at(d, -self.side * 2.6), "rotation": t.rot(),
+                  "children": [{"id": f"{mid}A", "name": "A", "position": [-1.4, 0, 0]},
+                               {"id": f"{mid}B", "name": "B", "position": [1.4, 0, 0]},
+                               {"template": "Trap", "name": "Moving", "position": [-1.4, 0, 0],
+                                "components": [{"type": "Translate", "PointA": {"ref": f"{mid}A"},
+                                                "PointB": {"ref": f"{mid}B"}, "speed": speed},
+                                               {"type": "MeshRenderer", "shape": "Box", "size": [2, 0.3, 1],
+                                                "center": [0, 0.15, 0], "color": [0.85, 0.2, 0.1, 1]}]},
+                               {"name": "Rail", "components": [
+                                   {"type": "MeshRenderer", "shape": "Box", "size": [4.8, 0.04, 0.2],
+                                    "color": [0.9, 0.8, 0.2, 1]}]}]})
 
     def item_cue(self, t, d):
         self.add({"template": "DynamicSpawnCue", "id": self.uid("spawnCue"), "position": t.at(d), "rotation": t.rot()})
@@ -528,7 +552,7 @@ class Builder:
         managers = [
             {"id": "store", "template": "SaveStore"},
             {"id": "levels", "template": "Levels", "override": {
-                "LevelManager.loading": {"ref": "ui/LoadingIndicator"}, "LevelManager.levelsCount": 5}},
+                "LevelManager.loading": {"ref": "ui/LoadingIndicator"}, "LevelManager.levelsCount": levels.COUNT}},
             {"id": "data", "template": "Registry"},
             {"id": "curves", "template": "Curves"},
             {"id": "uiAnimations", "template": "UIAnimations"},
@@ -625,36 +649,146 @@ def scene_text(scene):
     return "{\n" + ",\n".join(parts) + "\n}\n"
 
 
+REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+SCENES = os.path.join(REPO, "content", "scenes")
+# What the generator last wrote into content/scenes, by file: a file that no longer matches was
+# edited by hand (in the view, say) and is never overwritten silently.
+MANIFEST = os.path.join(HERE, "generated.json")
+LENGTHS = (150, 450)  # metres of straights a level may have
+
+
+def digest(text):
+    return hashlib.sha256(text.encode()).hexdigest()
+
+
+def kinds_of(level):
+    """The kinds of object a level holds, as the table in the docs names them."""
+    out = set()
+    for s in level["straights"]:
+        for it in s["items"]:
+            kind = it[0]
+            if kind == "gates":
+                out |= {f"gate {it[2][0].lower()}", f"gate {it[3][0].lower()}"}
+            elif kind == "gun":
+                out.add(f"gun {it[2].lower()}")
+            elif kind in ("parkour", "decor"):
+                out.add(f"{kind} {it[2]}")
+            elif kind == "trap":
+                out.add(f"trap {it[2]}")
+            elif kind in ("static", "invasion"):
+                out.add(kind)
+                out |= {f"enemy {t.lower()}" for t in (it[4] if len(it) > 4 else ["Grunt"])}
+            else:
+                out.add(kind)
+    out |= {f"enemy {t.lower()}" for t in level["spawn"]["enemies"]}
+    fin = level["finish"]
+    if fin.get("titans"):
+        out.add(f"titans x{len(fin['titans'])}")
+    if "chase" in fin:
+        out.add("chase zone")
+    return sorted(out)
+
+
+def track_length(level):
+    return sum(s["length"] for s in level["straights"])
+
+
+def sameness(all_levels):
+    """Problems with the set as a whole: a level outside the lengths, or two levels alike."""
+    problems, seen = [], {}
+    for level in all_levels:
+        n, length = level["level"], track_length(level)
+        if not LENGTHS[0] <= length <= LENGTHS[1]:
+            problems.append(f"level {n}: {length} m of track, not {LENGTHS[0]}-{LENGTHS[1]}")
+        key = tuple(kinds_of(level))
+        if key in seen:
+            problems.append(f"level {n} holds the same kinds of object as level {seen[key]}")
+        seen.setdefault(key, n)
+    return problems
+
+
+def kinds_table(all_levels):
+    lines = ["| level | block | track (m) | kinds of object |", "|---|---|---|---|"]
+    for level in all_levels:
+        lines.append(f"| {level['level']} | {level['block']}: {level['idea']} | {track_length(level)} | "
+                     + ", ".join(kinds_of(level)) + " |")
+    return "\n".join(lines)
+
+
+def read_manifest():
+    try:
+        with open(MANIFEST) as f:
+            return json.load(f)
+    except FileNotFoundError:
+        return {}
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "content", "scenes"))
+    ap.add_argument("--out", default=SCENES)
     ap.add_argument("--check", action="store_true", help="compare the level files with levels.py, write nothing")
+    ap.add_argument("--knobs", default=levels.KNOBS_FILE, help="the tuner's knobs (default tools/levels/knobs.json)")
+    ap.add_argument("--kinds", action="store_true", help="print the table of object kinds per level, write nothing")
+    ap.add_argument("--discard-edits", default="", metavar="N,M",
+                    help="levels whose hand edits in content/scenes may be overwritten")
     args = ap.parse_args()
+    all_levels = levels.build_levels(levels.load_knobs(args.knobs))
+    if args.kinds:
+        print(kinds_table(all_levels))
+        return 0
     failed = False
-    for level in levels.LEVELS:
+    for p in sameness(all_levels):
+        print("problem: " + p)
+        failed = True
+    guarded = os.path.normpath(os.path.abspath(args.out)) == os.path.normpath(SCENES)
+    manifest = read_manifest() if guarded else {}
+    discard = {int(n) for n in args.discard_edits.split(",") if n.strip()}
+    for level in all_levels:
+        n = level["level"]
+        name = f"level-{n}.json"
+        path = os.path.join(args.out, name)
+        if n in levels.HAND_MADE:
+            print(f"level {n}: made by hand in {os.path.normpath(path)}; not generated")
+            continue
         squad, problems = Builder(level).plan()
-        print(f"level {level['level']}: a perfect run ends with a squad of {squad}")
+        print(f"level {n}: a perfect run ends with a squad of {squad}")
         for p in problems:
             print("  problem: " + p)
             failed = True
         scene = Builder(level).build()
-        path = os.path.join(args.out, f"level-{level['level']}.json")
         text = scene_text(scene)
         assert json.loads(text) == scene
+        try:
+            with open(path) as f:
+                current = f.read()
+        except OSError:
+            current = None
         if args.check:
-            try:
-                with open(path) as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"{os.path.normpath(path)} differs from tools/levels/levels.py: "
-                      "run python3 tools/levels/make_levels.py and commit both")
+            if current != text:
+                print(f"{os.path.normpath(path)} differs from tools/levels/levels.py: run python3 "
+                      "tools/levels/make_levels.py and commit both (or, for an edit made in the scene file, "
+                      f"add {n} to HAND_MADE in levels.py)")
                 failed = True
+            continue
+        if current == text:
+            if guarded:
+                manifest[name] = digest(text)
+            continue
+        if guarded and current is not None and manifest.get(name) != digest(current) and n not in discard:
+            print(f"{os.path.normpath(path)} was edited since it was generated: kept. Move the edit into "
+                  f"levels.py, or add {n} to HAND_MADE there (the scene file is then the level's source), "
+                  f"or run again with --discard-edits {n}")
+            failed = True
             continue
         with open(path, "w") as f:
             f.write(text)
+        if guarded:
+            manifest[name] = digest(text)
         print(f"wrote {os.path.normpath(path)}")
+    if guarded and not args.check:
+        with open(MANIFEST, "w") as f:
+            json.dump(dict(sorted(manifest.items(), key=lambda kv: int(kv[0][6:-5]))), f, indent=1)
+            f.write("\n")
     return 1 if failed else 0
 
 

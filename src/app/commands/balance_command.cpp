@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "app/commands/balance_shards.h"
+#include "app/commands/balance_target.h"
 #include "app/output/json_line.h"
 #include "app/output/pending_file.h"
 #include "platform/scene/project_settings.h"
@@ -414,6 +415,18 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
         err << "error: bad shard " << o.shard->index << "/" << o.shard->count << "\n";
         return 2;
     }
+    if (o.shard && o.target) {
+        err << "error: a shard writes a part, not a table: give --target to balance merge\n";
+        return 2;
+    }
+    if (o.target) {
+        // Read it now: a bad target should not wait for thousands of runs.
+        BalanceTarget target;
+        if (!LoadBalanceTarget(*o.target, target, error)) {
+            err << "error: " << error << "\n";
+            return 2;
+        }
+    }
     if (o.shard && !o.json) {
         err << "error: --shard writes its runs to the file named by --json\n";
         return 2;
@@ -524,7 +537,7 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
         err << "error: " << error << "\n";
         return 1;
     }
-    return 0;
+    return o.target ? ReportTarget(levels, *o.target, out, err) : 0;
 }
 
 }  // namespace app

@@ -16,7 +16,7 @@ struct BalanceLine {
     std::optional<std::string> json, shard;
     MergeOptions merge;
     std::vector<std::string> parts;
-    std::optional<std::string> mergeJson;
+    std::optional<std::string> mergeJson, target, mergeTarget;
     CLI::App* mergeCommand = nullptr;
 };
 
@@ -24,6 +24,7 @@ int RunBalanceLine(BalanceLine& line, const CommandContext& context, std::ostrea
     if (*line.mergeCommand) {
         line.merge.parts.assign(line.parts.begin(), line.parts.end());
         if (line.mergeJson) line.merge.json = *line.mergeJson;
+        if (line.mergeTarget) line.merge.target = *line.mergeTarget;
         return RunBalanceMerge(line.merge, out, err);
     }
     BalanceOptions& balance = line.balance;
@@ -42,6 +43,7 @@ int RunBalanceLine(BalanceLine& line, const CommandContext& context, std::ostrea
     }
     balance.content = context.content;
     if (line.json) balance.json = *line.json;
+    if (line.target) balance.target = *line.target;
     return RunBalance(balance, out, err);
 }
 
@@ -57,11 +59,16 @@ CommandRun DeclareBalance(CLI::App& command, CommandContext& context) {
     AddContentOption(command, context);
     command.add_option("--skill", line->balance.skill, "the autopilot's skill (novice, average, expert)")
         ->check(CLI::IsMember({"novice", "average", "expert"}));
+    command.add_option("--target", line->target,
+                       "compare each level's win rate with a target file; exit 1 when one is outside");
     command.add_option("--shard", line->shard, "only the K-th of N shares of the runs, as a part (K/N)");
     line->mergeCommand =
         command.add_subcommand("merge", "the table of the parts that balance --shard wrote, as one balance");
     line->mergeCommand->add_option("parts", line->parts, "the part files")->required();
     line->mergeCommand->add_option("--json", line->mergeJson, "also write the table as JSON to FILE");
+    line->mergeCommand->add_option(
+        "--target", line->mergeTarget,
+        "compare each level's win rate with a target file; exit 1 when one is outside");
     return [line, &context](std::ostream& out, std::ostream& err) {
         return RunBalanceLine(*line, context, out, err);
     };

@@ -1,5 +1,7 @@
 #include "app/commands/balance_shards.h"
 
+#include "app/commands/balance_target.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -388,7 +390,7 @@ int RunBalanceMerge(const MergeOptions& options, std::ostream& out, std::ostream
         err << "error: " << error << "\n";
         return 1;
     }
-    return 0;
+    return options.target ? ReportTarget(levels, *options.target, out, err) : 0;
 }
 
 }  // namespace app

@@ -58,6 +58,7 @@ MergeResult MergeParts(const std::vector<BalancePart>& parts, const std::vector<
 struct MergeOptions {
     std::vector<std::filesystem::path> parts;
     std::optional<std::filesystem::path> json;
+    std::optional<std::filesystem::path> target;  // compare the table with this target file
 };
 
 // `squadrun balance merge PART... [--json OUT]`: the table of a local balance of the same runs.

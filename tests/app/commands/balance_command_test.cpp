@@ -149,11 +149,20 @@ TEST(BalanceCommand, RefusesBadOptionsBeforeAnyRunStarts) {
         const char* message;
     };
     const Case cases[] = {
-        {"levels past the content", [](BalanceOptions& o) { o.firstLevel = 4, o.lastLevel = 7; },
-         "levels 4-7: the content has levels 1-5"},
+        {"levels past the content", [](BalanceOptions& o) { o.firstLevel = 29, o.lastLevel = 32; },
+         "levels 29-32: the content has levels 1-30"},
         {"a huge level", [](BalanceOptions& o) { o.lastLevel = std::numeric_limits<int>::max(); },
-         "levels 1-2147483647: the content has levels 1-5"},
+         "levels 1-2147483647: the content has levels 1-30"},
         {"no runs", [](BalanceOptions& o) { o.runs = 0; }, "--runs must be 1 to 1000000, not 0"},
+        {"a target that is not there", [&](BalanceOptions& o) { o.target = dir / "no-target.json"; },
+         "no-target.json: cannot read the target"},
+        {"a target with a shard",
+         [&](BalanceOptions& o) {
+             o.target = dir / "no-target.json";
+             o.shard = BalanceShard{1, 2};
+             o.json = dir / "part.json";
+         },
+         "give --target to balance merge"},
         {"too many runs", [](BalanceOptions& o) { o.runs = 2000000000; }, "--runs must be 1 to 1000000"},
         {"too many runs in all", [](BalanceOptions& o) { o.runs = 600000; }, "1200000 runs in all"},
         {"no jobs", [](BalanceOptions& o) { o.jobs = -1; }, "--jobs must be 1 to 1024, not -1"},

@@ -109,9 +109,10 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
         {"a gate and a pickup beyond the steering limits",
          [&](const fs::path& content) {
              EditObject(content / level, "gate1", [](json& o) { o["position"][0] = -9; });
-             EditObject(content / level, "ratePickup1", [](json& o) { o["position"][2] = 54; });
+             // Beside the first straight, which runs along +z from the start.
+             EditObject(content / level, "ratePickup1", [](json& o) { o["position"] = {9, 0, 20}; });
          },
-         {"Level 1: Gate +4: the gate spans offsets", "the squad can never reach it",
+         {"Level 1: Gate +3: the gate spans offsets", "the squad can never reach it",
           "Level 1: Fire Rate Pickup: the pickup spans offsets"}},
         {"a corner shifted sideways off its straight",
          [&](const fs::path& content) {
@@ -127,9 +128,9 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
              EditObject(content / level, "corner1",
                         [](json& o) { o["override"]["Trigger/Turn.jahat"] = "Left"; });
          },
-         {"Level 1: Corner Right/Turner: the turner hands the rig over at z 42, off the next straight's line "
+         {"Level 1: Corner Right/Turner: the turner hands the rig over at z 47, off the next straight's line "
           "at "
-          "z 48"}},
+          "z 53"}},
         {"a corner nowhere near the track",
          [&](const fs::path& content) {
              EditObject(content / level, "corner2", [](json& o) { o["position"] = {48, 0, 20}; });

@@ -63,7 +63,8 @@ TEST(CommandLine, BadValuesAreRefusedPlainlyWithStatus2) {
         {"play --headless --max-seconds nan" + save, "got 'nan'"},
         {"play --headless --levels 0" + save, "--levels: expected a whole number from 1 to 100000"},
         {"play --headless --level 0" + save, "--level: expected a whole number from 1"},
-        {"play --headless --level 9" + save, "--level 9: the build lists levels 1 to 5"},
+        {"play --headless --level 31" + save, "--level 31: the build lists levels 1 to 30"},
+        {"play --headless --skill hard" + save, "--skill: hard not in {novice,average,expert}"},
         {"shot Demo --frames -5 --out x.png", "--frames: expected a whole number"},
         {"bogus",
          "unknown command 'bogus'; the commands are: run, play, balance, sandbox, shot, view, save, check, "

@@ -114,9 +114,12 @@ TEST(TypesCommand, TheSchemaDescribesFieldsAndAcceptsTheShippedScenes) {
     EXPECT_FALSE(keys.components.count("Spawner_Base")) << "abstract types cannot be named";
 
     for (const auto& entry : fs::recursive_directory_iterator(DefaultContentDir())) {
-        // Scenes and templates only: the project settings and the figures' clips are files of their own.
+        // Scenes and templates only: the project settings, the figures' clips and the balance target
+        // are files of their own.
         const fs::path name = entry.path().filename();
-        if (entry.path().extension() != ".json" || name == "project.json" || name == "figures.json") continue;
+        if (entry.path().extension() != ".json" || name == "project.json" || name == "figures.json" ||
+            name == "balance-target.json")
+            continue;
         std::ifstream in(entry.path());
         const json file = json::parse(in);
         for (const auto& [key, value] : file.items())

@@ -87,7 +87,7 @@ TEST_F(LevelScenario, PlayedByTheAutopilotEachLevelTurnsItsCornersAndEndsOnTheWi
         }
         EXPECT_GE(corners, 2) << "every level has two corners or more";
         // The autopilot presses next at once, so the win shows as the next level's scene.
-        const std::string next = "Level " + std::to_string(level % 5 + 1);
+        const std::string next = "Level " + std::to_string(level + 1);
         // A level handing over to itself at its start reloads it: that shows as a line too.
         const std::string played = "Level " + std::to_string(level);
         auto first = std::find_if(run.scenes.begin(), run.scenes.end(),
@@ -95,6 +95,31 @@ TEST_F(LevelScenario, PlayedByTheAutopilotEachLevelTurnsItsCornersAndEndsOnTheWi
         ASSERT_NE(first, run.scenes.end()) << "no win: the level never handed over";
         EXPECT_EQ(first->value("scene", ""), next);
     }
+}
+
+// The first level is not won by a player who only presses start: the gates and hostages stand
+// off the middle of the lane, and a squad of one does not outlast the enemies. Steered by the
+// autopilot, the same level is won.
+TEST_F(LevelScenario, TheFirstLevelNeedsSteering) {
+    constexpr int kFrames = 60 * 150;
+    const Outcome idle = PlayScene("Level 1", Json::array({Click(10, "StartButton")}), kFrames,
+                                   {kWin, kSquad, kStarted}, 60, SaveAt(1));
+    EXPECT_EQ(idle.At(60, kStarted), true) << "the start button was pressed";
+    int peak = 0;
+    for (const auto& [frame, w] : idle.watch) {
+        EXPECT_EQ(w.at(kWin), false) << "won without steering at frame " << frame;
+        peak = std::max(peak, w.at(kSquad).get<int>());
+    }
+    EXPECT_LE(peak, 2) << "the middle of the lane passes no gate and no hostage";
+
+    const Outcome steered = PlayScene("Level 1", Json::array(), kFrames, {kSquad}, 60, SaveAt(1), true);
+    const bool won = std::any_of(steered.scenes.begin(), steered.scenes.end(),
+                                 [](const Json& line) { return line.value("scene", "") == "Level 2"; });
+    EXPECT_TRUE(won) << "the autopilot wins the first level and goes on to the second";
+    int steeredPeak = 0;
+    for (const auto& [frame, w] : steered.watch)
+        if (w.at(kSquad).is_number()) steeredPeak = std::max(steeredPeak, w.at(kSquad).get<int>());
+    EXPECT_GE(steeredPeak, 10);
 }
 
 }  // namespace
