@@ -16,6 +16,7 @@ const std::vector<ContentRule>& ContentRules() {
         {"turners", "a turner without a waypoint, a corner without a turner", Turners},
         {"spawn points", "a static spawn point that no spawn manager lists", SpawnPoints},
         {"pool sizes", "a pool smaller than what one spawn point's limited spawners may have out", PoolSizes},
+        {"steering", "a rig whose steering range has no width", Steering},
         {"corners", "a corner the track never runs into or cannot hand on from", Corners},
         {"reach", "a gate or pickup outside the steering limits of its straight", Reach},
         {"sightlines", "a drawn object that no camera ever has in view", Sightlines},

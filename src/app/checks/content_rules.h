@@ -12,6 +12,7 @@ void Guns(RuleContext& c);
 void Turners(RuleContext& c);
 void SpawnPoints(RuleContext& c);
 void PoolSizes(RuleContext& c);
+void Steering(RuleContext& c);
 void Corners(RuleContext& c);
 void Reach(RuleContext& c);
 void Sightlines(RuleContext& c);

@@ -17,7 +17,7 @@ std::string PathOf(const eng::Entity& e) {
 
 std::string Num(float v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", std::round(v * 100) / 100);
+    std::snprintf(buf, sizeof buf, "%g", std::round(v * 100) / 100 + 0.0f);  // + 0: never "-0"
     return buf;
 }
 

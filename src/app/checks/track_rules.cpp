@@ -19,6 +19,17 @@
 
 namespace app {
 
+void Steering(RuleContext& c) {
+    const TrackWalk& walk = c.walk();
+    if (walk.straights.empty() || walk.straights.front().hi > walk.straights.front().lo) return;
+    std::vector<Slide*> slides;
+    c.world().FindAll<Slide>(slides, true);
+    if (slides.empty()) return;
+    const Slide& slide = *slides.front();
+    c.Add(&slide.entity(), "the rig's AxisLimit [" + Num(slide.AxisLimit.x) + ", " + Num(slide.AxisLimit.y) +
+                               "] leaves a steering range of zero width: the squad cannot steer");
+}
+
 void Corners(RuleContext& c) {
     const TrackWalk& walk = c.walk();
     if (walk.straights.empty()) return;

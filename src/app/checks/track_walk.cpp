@@ -28,7 +28,7 @@ eng::Vec3 Flat(eng::Vec3 v) {
 
 std::string Num(float v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", std::round(v * 100) / 100);
+    std::snprintf(buf, sizeof buf, "%g", std::round(v * 100) / 100 + 0.0f);  // + 0: never "-0"
     return buf;
 }
 

@@ -119,7 +119,7 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
              EditObject(content / level, "corner1", [](json& o) { o["position"][0] = 3; });
          },
          // Offsets run along the rig's own right, which points to -x: the rig faces the camera.
-         {"Level 1: Corner Right/Trigger: the corner's trigger spans offsets -6 to -0 of its straight, but "
+         {"Level 1: Corner Right/Trigger: the corner's trigger spans offsets -6 to 0 of its straight, but "
           "the "
           "rig steers from -2 to 2: it can run past the corner",
           "Level 1: Corner Right/Turner: the turner's waypoint starts at offset -3"}},
@@ -145,6 +145,13 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
          {"Level 1: ObjectPooler: the pool \"Grunt\" holds 90 but the spawners of StaticSpawnPoint may have "
           "120 out "
           "at once"}},
+        {"a rig with no room to steer",
+         [&](const fs::path& content) {
+             json rig = Read(content / "templates/rig.json");
+             rig["templates"]["PlayerRig"]["components"][0]["AxisLimit"] = {0, 0};
+             Write(content / "templates/rig.json", rig);
+         },
+         {"the rig's AxisLimit [0, 0] leaves a steering range of zero width: the squad cannot steer"}},
         {"an object behind every camera",
          [&](const fs::path& content) {
              json scene = Read(content / level);
@@ -165,6 +172,25 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
         EXPECT_EQ(status, 1) << out;
         for (const std::string& line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << out;
         EXPECT_NE(out.find("checked 1 scene: "), std::string::npos) << out;
+    }
+}
+
+// A pool exactly as large as a spawn point's limits is large enough; one short is reported.
+TEST(CheckCommand, APoolAsLargeAsItsSpawnersNeedIsEnough) {
+    for (int limit : {90, 91}) {
+        SCOPED_TRACE(limit);
+        eng::testing::TempDir dir;
+        const fs::path content = dir.Path() / "content";
+        fs::copy(DefaultContentDir(), content, fs::copy_options::recursive);
+        EditObject(content / "scenes/level-1.json", "staticSpawn1",
+                   [&](json& o) { o["override"]["Spawner/Enemy_Spawner.spawnLimit"] = limit; });
+        int status = -1;
+        const std::string out = Check(content, {"Level 1"}, status);
+        const std::string line =
+            "the pool \"Grunt\" holds 90 but the spawners of StaticSpawnPoint may have " +
+            std::to_string(limit) + " out at once";
+        EXPECT_EQ(status, limit > 90 ? 1 : 0) << out;
+        EXPECT_EQ(out.find(line) != std::string::npos, limit > 90) << out;
     }
 }
 
