@@ -180,7 +180,7 @@ void SceneCollector::ShadowUnder(const eng::Entity& e, const Mat4& model, Vec3 s
     Vec3 from = Vec3(model[3]);
     eng::Hit hit;
     eng::Ray down{from + Vec3(0, 0.05f, 0), Vec3(0, -1, 0)};
-    if (!eng::Raycast(*world_, down, 60, groundMask_, hit)) return;
+    if (!eng::RaycastAsPushed(*world_, down, 60, groundMask_, hit)) return;
     AddShadow(hit.point, half.x * 2.2f, half.z * 2.2f);
 }
 
@@ -192,8 +192,9 @@ void SceneCollector::Collect(const eng::World& world, const SceneDrawOptions& op
     preview_ = placer ? placer->currentBuilding.Get() : nullptr;
     previewBlocked_ = placer && placer->hitBuilding;
     inPreview_ = false;
-    // Ground for shadows: the physics is only asked where the ground lies below a point.
-    world_ = const_cast<eng::World*>(&world);
+    // Ground for shadows: the physics is only asked where the ground lies below a point, on the
+    // poses of its last step (drawing reads, it never pushes a pose).
+    world_ = &world;
     groundLayer_ = -1;
     for (size_t i = 0; i < world.layerNames.size(); ++i)
         if (world.layerNames[i] == "Ground") groundLayer_ = int(i);

@@ -33,7 +33,7 @@ class SceneCollector {
 
     FigureLook figures_;
     DrawList* list_ = nullptr;
-    eng::World* world_ = nullptr;
+    const eng::World* world_ = nullptr;
     const eng::Entity* preview_ = nullptr;  // the building being placed
     bool previewBlocked_ = false, inPreview_ = false, showVolumes_ = false;
     int groundLayer_ = -1;

@@ -395,6 +395,15 @@ bool PhysicsSystem::Raycast(const Ray& ray, float maxDistance, uint32_t layerMas
     return true;
 }
 
+bool PhysicsSystem::RaycastAsPushed(const Ray& ray, float maxDistance, uint32_t layerMask, Hit& hit) const {
+    RaycastHit h;
+    if (!physics_.Raycast(ray, maxDistance, layerMask, &h)) return false;
+    Collider* c = Resolve(h.collider);
+    if (!c) return false;
+    hit = {h.point, h.normal, h.distance, c};
+    return true;
+}
+
 void PhysicsSystem::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                   std::vector<Collider*>& out) {
     Sync(false);
@@ -412,6 +421,11 @@ bool PhysicsSystem::CheckSphere(Vec3 center, float radius, uint32_t layerMask) {
 bool Raycast(World& world, const Ray& ray, float maxDistance, LayerMask mask, Hit& hit) {
     PhysicsSystem* p = PhysicsSystem::Of(world);
     return p && p->Raycast(ray, maxDistance, mask.bits, hit);
+}
+
+bool RaycastAsPushed(const World& world, const Ray& ray, float maxDistance, LayerMask mask, Hit& hit) {
+    const PhysicsSystem* p = world.system<PhysicsSystem>();
+    return p && p->RaycastAsPushed(ray, maxDistance, mask.bits, hit);
 }
 
 bool Raycast(World& world, const Ray& ray, Hit& hit) {

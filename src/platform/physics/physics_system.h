@@ -36,6 +36,9 @@ class PhysicsSystem : public WorldSystem {
     PhysicsWorld& physics() { return physics_; }
 
     bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Hit& hit);
+    // As Raycast, on the poses of the last push: what moved since is not pushed, so a reader
+    // (a renderer) leaves the simulation exactly as it was.
+    bool RaycastAsPushed(const Ray& ray, float maxDistance, uint32_t layerMask, Hit& hit) const;
     void OverlapSphere(Vec3 center, float radius, uint32_t layerMask, std::vector<Collider*>& out);
     bool CheckSphere(Vec3 center, float radius, uint32_t layerMask);
 
@@ -86,6 +89,8 @@ class PhysicsSystem : public WorldSystem {
 // Queries through a world's physics; empty results when it has none.
 bool Raycast(World& world, const Ray& ray, float maxDistance, LayerMask mask, Hit& hit);
 bool Raycast(World& world, const Ray& ray, Hit& hit);  // unbounded, default mask
+// A ray cast that changes nothing, on the poses of the physics world's last push.
+bool RaycastAsPushed(const World& world, const Ray& ray, float maxDistance, LayerMask mask, Hit& hit);
 void OverlapSphere(World& world, Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out);
 bool CheckSphere(World& world, Vec3 center, float radius, LayerMask mask);
 

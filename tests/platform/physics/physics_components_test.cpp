@@ -233,6 +233,21 @@ TEST_F(PhysicsComponents, QueriesAnswerWithComponentsAndSeeCodeMoves) {
     EXPECT_FALSE(CheckSphere(world, Vec3(0, 0, 5), 0.4f, LayerMask{~0u}));
 }
 
+// A reader's ray cast (the renderer's shadows) pushes nothing: it sees the poses of the last
+// push, and what moved since is still waiting for the next step.
+TEST_F(PhysicsComponents, ARayCastAsPushedChangesNothing) {
+    Entity& box = Make("Box", Vec3(0, 0, 5));
+    box.Add<BoxCollider>();
+    world.Frame(1.0 / 60);
+    box.transform().SetPosition(Vec3(0, 0, 8));  // not pushed yet
+    Hit hit;
+    ASSERT_TRUE(RaycastAsPushed(world, Ray{Vec3(0), Vec3(0, 0, 1)}, 100, LayerMask{~0u}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3) << "where the last step left it";
+    std::vector<Transform*> moved;
+    world.TakeMovedTransforms(moved);
+    EXPECT_EQ(moved.size(), 1u) << "the move still waits for the step";
+}
+
 // Every way code moves a collider reaches the physics world before the next query and step:
 // only moved transforms are pushed, so a move that is not noticed leaves the collider behind.
 TEST_F(PhysicsComponents, EveryKindOfMoveIsPushed) {
