@@ -141,6 +141,8 @@ TEST_F(RunCommandTest, BadInputIsAClearErrorWithStatus2) {
         {R"([{"frame": 1, "button": 4, "state": "down"}])", nullptr, nullptr,
          "/0/button: expected 0, 1 or 2"},
         {R"([{"frame": 1, "key": "r"}])", nullptr, nullptr, "/0/state: expected \"down\" or \"up\""},
+        {R"([{"frame": 1, "button": 3, "state": "down"}])", nullptr, nullptr,
+         "/0/button: expected 0, 1 or 2"},
         {R"([{"frame": 1, "button": 4294967296, "state": "down"}])", nullptr, nullptr,
          "/0/button: expected 0, 1 or 2"},
         {R"([{"frame": 1, "button": -1, "state": "down"}])", nullptr, nullptr,
@@ -212,6 +214,26 @@ TEST(RunExecutable, SameSeedGivesByteIdenticalOutputAcrossProcesses) {
     std::string a = run("7"), b = run("7");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+// A run without --seed is the run with seed 1, as the docs say.
+TEST(RunExecutable, ARunWithoutASeedUsesSeedOne) {
+    auto run = [](const std::string& seed) {
+        std::string cmd =
+            std::string(SQUADRUN_EXE) + " run \"Level 1\" --autopilot --frames 3000" + seed + " 2>&1";
+        std::string out;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0) << out;
+        return out;
+    };
+    const std::string none = run(""), one = run(" --seed 1"), zero = run(" --seed 0");
+    EXPECT_NE(none.find("\"scene\": \"Level 2\""), std::string::npos) << "the level was won: " << none;
+    EXPECT_EQ(none, one);
+    EXPECT_NE(none, zero) << "the seed shows in the run";
 }
 
 }  // namespace

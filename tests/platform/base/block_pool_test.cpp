@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -100,20 +101,42 @@ TEST(BlockPool, RepeatingALoadTakesNoNewBlocks) {
     EXPECT_EQ(bp::SpareBlocks(), spare) << "the second run is served from the first one's blocks";
 }
 
+// Blocks freed on another thread wait on that thread's lists and serve its requests; its lists
+// go back to the heap as it ends. (The sanitizer build checks the memory itself.)
 TEST(BlockPool, BlocksMayBeFreedOnAnotherThreadAndThreadsMayEnd) {
+    const bool recycles = bp::Recycles();
     std::vector<void*> taken;
     for (int i = 0; i < 50; ++i) taken.push_back(bp::Allocate(64));
+    const std::vector<void*> first = taken;
+    const std::size_t spareHere = bp::SpareBlocks();
+    std::size_t spareThere[3] = {};
     std::thread other([&] {
         for (void* p : taken) bp::Free(p, 64);
+        spareThere[0] = bp::SpareBlocks();
         for (int i = 0; i < 50; ++i) taken[i] = bp::Allocate(64);  // from this thread's lists
+        spareThere[1] = bp::SpareBlocks();
         void* own = bp::Allocate(200);
         bp::Free(own, 200);  // left on the lists the thread gives back as it ends
+        spareThere[2] = bp::SpareBlocks();
     });
     other.join();
+    EXPECT_EQ(bp::SpareBlocks(), spareHere) << "the other thread's frees did not reach this thread's lists";
+    if (recycles) {
+        EXPECT_EQ(spareThere[0], 50u) << "the freed blocks wait on the other thread's lists";
+        EXPECT_EQ(spareThere[1], 0u) << "and serve its next requests";
+        EXPECT_EQ(spareThere[2], 1u);
+        std::vector<void*> a = first, b = taken;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << "the same blocks came back";
+    } else {
+        EXPECT_EQ(spareThere[2], 0u) << "nothing waits when every block goes back to the heap";
+    }
     for (void* p : taken) {
         std::memset(p, 0x5a, 64);
         bp::Free(p, 64);
     }
+    EXPECT_EQ(bp::SpareBlocks(), spareHere + (recycles ? 50 : 0));
 }
 
 }  // namespace
