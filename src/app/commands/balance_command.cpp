@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,7 @@ struct Child {
     pid_t pid = -1;
     size_t index = 0;
     fs::path output, errors;
+    std::chrono::steady_clock::time_point started;
 };
 
 // Starts `exe play ...` for one run with its output and errors in files; no shell is involved.
@@ -128,6 +130,7 @@ bool Spawn(const BalanceOptions& o, const fs::path& dir, size_t index, const Bal
         error = "cannot start " + o.executable.string() + ": " + std::strerror(rc);
         return false;
     }
+    child.started = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -305,7 +308,7 @@ std::vector<LevelSummary> Summarise(const std::vector<BalanceRun>& runs) {
             ++s.runs;
             if (!r->ok) {
                 ++s.failed;
-                ++losses["no report"];
+                ++losses[r->timedOut ? "wall-clock limit" : "no report"];
                 continue;
             }
             peaks.push_back(r->peakSquad);
@@ -393,6 +396,10 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
     }
     if (!(o.maxSeconds > 0 && o.maxSeconds <= kMaxBalanceSeconds)) {
         err << "error: --max-seconds must be more than 0 and at most " << kMaxBalanceSeconds << "\n";
+        return 2;
+    }
+    if (!(o.wallSeconds > 0 && o.wallSeconds <= kMaxBalanceWallSeconds)) {
+        err << "error: --wall-seconds must be more than 0 and at most " << kMaxBalanceWallSeconds << "\n";
         return 2;
     }
     std::string error;
@@ -487,15 +494,28 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
             ++next;
         }
         bool reaped = false;
+        const auto now = std::chrono::steady_clock::now();
         for (auto it = running.begin(); it != running.end();) {
             int status = 0;
-            const pid_t pid = ::waitpid(it->pid, &status, WNOHANG);
+            pid_t pid = ::waitpid(it->pid, &status, WNOHANG);
+            BalanceRun& r = runs[it->index];
+            // A child past the wall-clock limit (one that hangs) is stopped; its run counts as such.
+            if (pid == 0 && std::chrono::duration<double>(now - it->started).count() > o.wallSeconds) {
+                ::kill(it->pid, SIGKILL);
+                pid = ::waitpid(it->pid, &status, 0);
+                r.timedOut = pid == it->pid;
+            }
             if (pid == 0 || (pid < 0 && errno == EINTR)) {
                 ++it;
                 continue;
             }
-            BalanceRun& r = runs[it->index];
-            if (pid < 0) {
+            if (r.timedOut) {
+                std::ostringstream limit;
+                limit << o.wallSeconds;
+                const std::string words = LastWords(it->errors);
+                r.error = "stopped at the wall-clock limit of " + limit.str() + " s" +
+                          (words.empty() ? "" : ": " + words);
+            } else if (pid < 0) {
                 r.error = std::string("lost track of the run: ") + std::strerror(errno);
             } else {
                 const bool reported =

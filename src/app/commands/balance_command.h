@@ -15,8 +15,9 @@ namespace app {
 
 // The most runs at once.
 constexpr int kMaxBalanceJobs = 1024;
-// The longest game time a run may take, in seconds.
+// The longest game time a run may take, in seconds; and the longest real time a child may take.
 constexpr double kMaxBalanceSeconds = 86400;
+constexpr double kMaxBalanceWallSeconds = 86400;
 
 struct BalanceOptions {
     int firstLevel = 1, lastLevel = 5;
@@ -26,6 +27,7 @@ struct BalanceOptions {
     std::filesystem::path content;
     std::filesystem::path executable;             // the squadrun to run; default: this process's own
     double maxSeconds = 240;                      // game seconds before a run counts as lost by time
+    double wallSeconds = 600;                     // real seconds before a child is stopped (one that hangs)
     std::optional<BalanceShard> shard;            // only this share of the runs, written to json as a part
     bool terminal = false;                        // draw the progress bar (else a plain line now and then)
     std::string skill = "average";                // the autopilot's skill in every run

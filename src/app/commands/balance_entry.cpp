@@ -56,6 +56,8 @@ CommandRun DeclareBalance(CLI::App& command, CommandContext& context) {
     command.add_option("--json", line->json, "also write the table as JSON to FILE (with --shard: the part)");
     command.add_option("--max-seconds", line->balance.maxSeconds,
                        "game seconds before a run is lost by time");
+    command.add_option("--wall-seconds", line->balance.wallSeconds,
+                       "real seconds before a run is stopped and counted as such (default 600)");
     AddContentOption(command, context);
     command.add_option("--skill", line->balance.skill, "the autopilot's skill (novice, average, expert)")
         ->check(CLI::IsMember({"novice", "average", "expert"}));

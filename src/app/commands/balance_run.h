@@ -19,7 +19,8 @@ struct BalanceRun {
     int peakSquad = 0;
     int kills = 0;
     std::string lostBy;
-    std::string error;  // why a run that is not ok failed, with the end of what the child said
+    std::string error;      // why a run that is not ok failed, with the end of what the child said
+    bool timedOut = false;  // stopped at the wall-clock limit (a child that hangs)
 };
 
 // The index-th of count deterministic shares of the runs.

@@ -192,6 +192,7 @@ std::string FormatPart(const BalancePart& part) {
         j["kills"] = r.kills;
         j["lostBy"] = r.lostBy;
         if (!r.error.empty()) j["error"] = r.error;
+        if (r.timedOut) j["timedOut"] = true;
         runs.push_back(std::move(j));
     }
     doc["runs"] = std::move(runs);
@@ -255,6 +256,7 @@ bool ParsePart(const std::string& text, const std::string& file, BalancePart& pa
         r.seconds = j["seconds"].get<double>();
         if (!run.Text("lostBy", r.lostBy)) return false;
         if (j.contains("error") && !run.Text("error", r.error)) return false;
+        r.timedOut = j.contains("timedOut") && j["timedOut"].is_boolean() && j["timedOut"].get<bool>();
         p.runs.push_back(std::move(r));
     }
     part = std::move(p);

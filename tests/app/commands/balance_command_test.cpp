@@ -235,6 +235,33 @@ TEST(BalanceCommand, KeepsAndShowsWhatFailingChildrenSaid) {
     }
 }
 
+// A child that hangs is stopped at the wall-clock limit, and the table says so.
+TEST(BalanceCommand, AChildThatHangsIsStoppedAtTheWallClockLimit) {
+    eng::testing::TempDir dir;
+    // Level 2 hangs; level 1 reports.
+    BalanceOptions o =
+        StandInOptions(StandIn(dir, std::string("case \"$*\" in *'--level 2 '*) echo 'stuck' >&2; "
+                                                "exec sleep 60;; esac\n") +
+                                        kReport));
+    o.wallSeconds = 0.5;
+    o.json = dir / "balance.json";
+    std::ostringstream out, err;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunBalance(o, out, err), 0) << err.str();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30)
+        << "the hanging children were stopped";
+    EXPECT_NE(out.str().find("| 1 | 2 | 100.0% | "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("| 2 | 2 | 0.0% | 0.0 | 0 | 0 | wall-clock limit 2 |"), std::string::npos)
+        << out.str();
+    EXPECT_NE(
+        err.str().find("balance: level 2 seed 1 failed: stopped at the wall-clock limit of 0.5 s: stuck"),
+        std::string::npos)
+        << err.str();
+    std::ifstream in(*o.json);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["levels"][1]["losses"].value("wall-clock limit", 0), 2) << doc.dump();
+}
+
 TEST(BalanceCommand, DrawsTheProgressBarOnlyOnATerminal) {
     eng::testing::TempDir dir;
     for (const bool terminal : {true, false}) {
