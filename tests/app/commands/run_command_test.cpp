@@ -220,7 +220,7 @@ TEST(RunExecutable, SameSeedGivesByteIdenticalOutputAcrossProcesses) {
 TEST(RunExecutable, ARunWithoutASeedUsesSeedOne) {
     auto run = [](const std::string& seed) {
         std::string cmd =
-            std::string(SQUADRUN_EXE) + " run \"Level 1\" --autopilot --frames 3000" + seed + " 2>&1";
+            std::string(SQUADRUN_EXE) + " run \"Level 1\" --autopilot --frames 4000" + seed + " 2>&1";
         std::string out;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return out;
