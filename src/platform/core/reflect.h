@@ -348,6 +348,7 @@ class TypeBuilder {
         };
         if (setter) {
             f.check = [range](const Json& v, ReadContext& ctx) {
+                (void)range;  // clang counts a capture read only under if constexpr as unused
                 V value{};
                 ReadStatus s = FieldTraits<V>::Read(value, v, ctx);
                 if constexpr (detail::RangeCheckable<V>)
@@ -355,6 +356,7 @@ class TypeBuilder {
                 return s;
             };
             f.read = [setter, range](void* obj, const Json& v, ReadContext& ctx) {
+                (void)range;
                 V value{};
                 ReadStatus s = FieldTraits<V>::Read(value, v, ctx);
                 if constexpr (detail::RangeCheckable<V>)
