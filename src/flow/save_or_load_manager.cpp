@@ -91,13 +91,21 @@ void SaveOrLoadManager::SetFloat(float value, const std::string& tag) {
 }
 
 int SaveOrLoadManager::CurrentLevel() const {
-    const int level = LoadOr<int>(LevelKey(), -1);
-    if (level >= 1 || level == -1) return level;
-    // A damaged or hand-edited file: the level counts as not stored, so play starts over.
-    if (warnedLevel_ != level) {
-        warnedLevel_ = level;
-        eng::Log::Warning("[SaveOrLoadManager] the stored level " + std::to_string(level) +
-                          " is out of range; it counts as not stored");
+    eng::SaveFile& save = eng::DefaultSave();
+    const eng::LoadResult<int> loaded = save.Load<int>(LevelKey());
+    if (loaded.ok && (loaded.value >= 1 || loaded.value == -1)) return loaded.value;
+    // Nothing stored (no file, or no such key) is the normal start, said by no one; an unusable
+    // file has had its one warning already.
+    if (!loaded.ok && (loaded.error.empty() || loaded.error.rfind("no value under key", 0) == 0 ||
+                       (save.Warned() && loaded.error.find(LevelKey()) == std::string::npos)))
+        return -1;
+    // A damaged or hand-edited file (3e9, "abc", 5.5, a blob): the level counts as not stored, so play
+    // starts over, and says so once.
+    const std::string what = loaded.ok ? std::to_string(loaded.value) + " is out of range"
+                                       : "cannot be used (" + loaded.error + ")";
+    if (warnedLevel_ != what) {
+        warnedLevel_ = what;
+        eng::Log::Warning("[SaveOrLoadManager] the stored level " + what + "; it counts as not stored");
     }
     return -1;
 }

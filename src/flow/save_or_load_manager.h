@@ -48,6 +48,6 @@ class SaveOrLoadManager : public eng::Component {
   private:
     // The level whose factor this instance stored last; reading the factor updates it.
     mutable int tempLevel = 0;
-    mutable int warnedLevel_ = -1;  // the out-of-range level last warned about
+    mutable std::string warnedLevel_;  // what was last said about an unusable stored level
     mutable bool warnedFactor_ = false;
 };

@@ -1,6 +1,7 @@
 #include "flow/save_or_load_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <cmath>
@@ -119,6 +120,44 @@ TEST_F(SaveOrLoadManagerTest, StoredValuesOutOfRangeCountAsMissingAndTheFactorCo
                 std::string::npos)
                 << log.Lines()[0].text;
         }
+    }
+}
+
+TEST_F(SaveOrLoadManagerTest, EveryUnusableStoredLevelIsWarnedAboutOnce) {
+    // Written behind the save's back, as a hand edit or a damaged disk would leave them.
+    const struct {
+        const char* name;
+        const char* value;  // as SQL
+        int type;           // 0 int, 1 float
+        const char* said;
+    } rows[] = {
+        {"3e9", "3000000000", 0, "is out of range"},
+        {"the largest 64-bit number", "9223372036854775807", 0, "is out of range"},
+        {"the smallest 64-bit number", "-9223372036854775808", 0, "is out of range"},
+        {"text", "'abc'", 0, "is damaged"},
+        {"a fraction", "5.5", 0, "is damaged"},
+        {"a blob", "x'00ff'", 0, "is damaged"},
+        {"a float entry", "'5.5'", 1, "holds a float, not an int"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SaveOrLoadManager& store = NewStore();
+        store.SetCurrentLevel(1);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(eng::DefaultSavePath().c_str(), &db), SQLITE_OK);
+        const std::string update = "UPDATE entries SET type = " + std::to_string(row.type) +
+                                   ", value = " + row.value + " WHERE key = 'profile.txt?tag=CURRENT_LEVEL'";
+        ASSERT_EQ(sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        eng::LogCapture log;
+        EXPECT_EQ(store.CurrentLevel(), -1);
+        EXPECT_EQ(store.CurrentLevel(), -1);
+        ASSERT_EQ(log.Lines().size(), 1u) << "one warning however often it is read";
+        EXPECT_NE(log.Lines()[0].text.find("the stored level"), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find(row.said), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find("it counts as not stored"), std::string::npos)
+            << log.Lines()[0].text;
     }
 }
 

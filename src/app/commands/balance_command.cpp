@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,10 @@
 
 #include "app/commands/balance_shards.h"
 #include "app/commands/balance_target.h"
+#include "app/output/clean_text.h"
 #include "app/output/json_line.h"
 #include "app/output/pending_file.h"
+#include "platform/base/temp_folder.h"
 #include "platform/scene/project_settings.h"
 
 extern char** environ;
@@ -119,6 +122,7 @@ bool Spawn(const BalanceOptions& o, const fs::path& dir, size_t index, const Bal
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
@@ -151,8 +155,9 @@ std::string LastWords(const fs::path& file) {
     std::string text;
     for (size_t i = lines.size() > kLines ? lines.size() - kLines : 0; i < lines.size(); ++i)
         text += (text.empty() ? "" : " | ") + lines[i];
-    if (text.size() > kLength) text = "..." + text.substr(text.size() - kLength);
-    return text;
+    // Cut on a character boundary; whatever else the child wrote is made printable, valid UTF-8.
+    if (text.size() > kLength) text = "..." + std::string(TailOnBoundary(text, kLength));
+    return PrintableText(text);
 }
 
 // Why a child's run failed, or empty when it reported.
@@ -206,7 +211,8 @@ void OnStopSignal(int signal) {
     gStopSignal = signal;
 }
 
-// SIGINT and SIGTERM only note the signal while the runs go on; the old handlers come back after.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) only note the signal while the runs go on; the
+// old handlers come back after.
 class StopSignals {
   public:
     StopSignals() {
@@ -216,17 +222,19 @@ class StopSignals {
         sigemptyset(&sa.sa_mask);
         ::sigaction(SIGINT, &sa, &oldInt_);
         ::sigaction(SIGTERM, &sa, &oldTerm_);
+        ::sigaction(SIGHUP, &sa, &oldHup_);
     }
     ~StopSignals() {
         ::sigaction(SIGINT, &oldInt_, nullptr);
         ::sigaction(SIGTERM, &oldTerm_, nullptr);
+        ::sigaction(SIGHUP, &oldHup_, nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
   private:
     struct sigaction oldInt_ {
-    }, oldTerm_{};
+    }, oldTerm_{}, oldHup_{};
 };
 
 void Nap(long nanoseconds) {
@@ -250,6 +258,26 @@ void StopChildren(std::vector<Child>& running) {
         ::waitpid(c.pid, &status, 0);
     }
     running.clear();
+}
+
+// A loss's words in one table cell: printable, and a '|' cannot open a column of its own.
+std::string TableCell(const std::string& text) {
+    std::string out;
+    for (char c : PrintableText(text)) {
+        if (c == '|') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// One decimal, as far as a table column can hold it: a forged 1e308 is not 309 digits.
+std::string Seconds(double value) {
+    std::ostringstream s;
+    if (std::isfinite(value) && std::fabs(value) < 1e9)
+        s << std::fixed << std::setprecision(1) << value;
+    else
+        s << std::setprecision(3) << value;
+    return s.str();
 }
 
 std::string Echo(const std::string& text) {
@@ -339,9 +367,9 @@ std::string FormatTable(const std::vector<LevelSummary>& levels) {
     for (const LevelSummary& s : levels) {
         std::string lost;
         for (const auto& [why, count] : s.losses)
-            lost += (lost.empty() ? "" : ", ") + why + " " + std::to_string(count);
+            lost += (lost.empty() ? "" : ", ") + TableCell(why) + " " + std::to_string(count);
         t << "| " << s.level << " | " << s.runs << " | " << std::fixed << std::setprecision(1)
-          << 100 * s.winRate << "% | " << s.medianWinSeconds << " | " << std::setprecision(0)
+          << 100 * s.winRate << "% | " << Seconds(s.medianWinSeconds) << " | " << std::setprecision(0)
           << s.medianPeakSquad << " | " << s.medianKills << " | " << (lost.empty() ? "-" : lost) << " |\n";
     }
     return t.str();
@@ -369,7 +397,8 @@ std::string FormatJson(const std::vector<LevelSummary>& levels, const std::vecto
     for (const BalanceRun& r : runs)
         if (!r.ok) failures.push_back(OrderedJson{{"level", r.level}, {"seed", r.seed}, {"error", r.error}});
     doc["failures"] = failures;
-    return doc.dump(2) + "\n";
+    // Outside text is cleaned where it comes in; a byte that slipped past still must not abort.
+    return doc.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
 void ReportFailures(const std::vector<BalanceRun>& runs, std::ostream& err) {
@@ -379,7 +408,7 @@ void ReportFailures(const std::vector<BalanceRun>& runs, std::ostream& err) {
         if (r.ok) continue;
         if (++failed <= kShown)
             err << "balance: level " << r.level << " seed " << r.seed
-                << " failed: " << (r.error.empty() ? "no report" : r.error) << "\n";
+                << " failed: " << (r.error.empty() ? "no report" : PrintableText(r.error)) << "\n";
     }
     if (failed > kShown) err << "balance: and " << failed - kShown << " more failed runs\n";
 }
@@ -461,12 +490,11 @@ int RunBalance(const BalanceOptions& given, std::ostream& out, std::ostream& err
             return 1;
         }
     }
-    std::string pattern = (fs::temp_directory_path(ec) / "squadrun-balance-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        err << "error: cannot make a temporary folder " << pattern << ": " << std::strerror(errno) << "\n";
+    fs::path dir;
+    if (!eng::MakeTempFolder("squadrun-balance-", dir, error)) {
+        err << "error: cannot make a temporary folder for the runs: " << error << "\n";
         return 1;
     }
-    const fs::path dir = pattern;
     struct RemoveDir {
         fs::path dir;
         ~RemoveDir() {

@@ -1,6 +1,6 @@
 #include "app/commands/balance_shards.h"
 
-#include "app/commands/balance_target.h"
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,12 @@
 #include <sstream>
 
 #include "app/commands/balance_command.h"
+#include "app/commands/balance_target.h"
+#include "app/output/clean_text.h"
 #include "app/output/json_line.h"
 #include "app/output/pending_file.h"
+#include "platform/base/file_read.h"
+#include "platform/scene/json_text.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -76,6 +80,10 @@ struct Reader {
     bool Int(const char* key, long long low, long long high, long long& out) {
         if (!j.contains(key) || !j[key].is_number_integer())
             return Fail(std::string("no whole number '") + key + "'");
+        // Above the signed range it would read back negative: 2^64-1 as -1.
+        if (j[key].is_number_unsigned() && j[key].get<uint64_t>() > uint64_t(high))
+            return Fail(std::string("'") + key + "' is " + std::to_string(j[key].get<uint64_t>()) +
+                        ", not in " + std::to_string(low) + "-" + std::to_string(high));
         out = j[key].get<long long>();
         if (out < low || out > high)
             return Fail(std::string("'") + key + "' is " + std::to_string(out) + ", not in " +
@@ -104,6 +112,12 @@ std::string RunList(const std::vector<const BalanceRun*>& runs) {
     for (size_t i = 0; i < runs.size() && i < kNamed; ++i) text += (i ? ", " : "") + RunName(*runs[i]);
     if (runs.size() > kNamed) text += " and " + std::to_string(runs.size() - kNamed) + " more";
     return text;
+}
+
+std::string SecondsText(double seconds) {
+    std::ostringstream s;
+    s << std::setprecision(6) << seconds;
+    return s.str();
 }
 
 std::string Plural(size_t n, const char* word) {
@@ -196,10 +210,14 @@ std::string FormatPart(const BalancePart& part) {
         runs.push_back(std::move(j));
     }
     doc["runs"] = std::move(runs);
-    return doc.dump(1) + "\n";
+    return doc.dump(1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
 bool ParsePart(const std::string& text, const std::string& file, BalancePart& part, std::string& error) {
+    if (std::string deep = eng::NestingError(file, text); !deep.empty()) {
+        error = deep;
+        return false;
+    }
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = file + ": not JSON (a part is written by balance --shard K/N --json FILE)";
@@ -223,6 +241,9 @@ bool ParsePart(const std::string& text, const std::string& file, BalancePart& pa
     if (!doc.contains("maxSeconds") || !doc["maxSeconds"].is_number() ||
         !std::isfinite(doc["maxSeconds"].get<double>()))
         return top.Fail("no number 'maxSeconds'");
+    if (const double max = doc["maxSeconds"].get<double>(); !(max > 0 && max <= kMaxBalanceSeconds))
+        return top.Fail("'maxSeconds' is " + SecondsText(max) + ", not above 0 and at most " +
+                        SecondsText(kMaxBalanceSeconds));
     BalancePart p;
     p.identity.firstLevel = int(first);
     p.identity.lastLevel = int(last);
@@ -240,20 +261,25 @@ bool ParsePart(const std::string& text, const std::string& file, BalancePart& pa
         if (!j.is_object()) return top.Fail("a run that is not an object");
         Reader run{j, error, file};
         long long level = 0, seed = 0, peak = 0, kills = 0;
+        // The counts a run reports are ints: a larger one is refused, not clamped.
         if (!run.Int("level", 1, kMaxBalanceRuns, level) || !run.Int("seed", 1, kMaxBalanceRuns, seed) ||
-            !run.Int("peakSquad", 0, 1LL << 31, peak) || !run.Int("kills", 0, 1LL << 31, kills))
+            !run.Int("peakSquad", 0, INT32_MAX, peak) || !run.Int("kills", 0, INT32_MAX, kills))
             return false;
         BalanceRun r;
         r.level = int(level);
         r.seed = uint64_t(seed);
-        r.peakSquad = int(std::min<long long>(peak, INT32_MAX));
-        r.kills = int(std::min<long long>(kills, INT32_MAX));
+        r.peakSquad = int(peak);
+        r.kills = int(kills);
         if (!j.contains("ok") || !j["ok"].is_boolean() || !j.contains("won") || !j["won"].is_boolean() ||
             !j.contains("seconds") || !j["seconds"].is_number() || !std::isfinite(j["seconds"].get<double>()))
             return top.Fail(RunName(r) + ": no 'ok', 'won' or 'seconds'");
         r.ok = j["ok"].get<bool>();
         r.won = j["won"].get<bool>();
         r.seconds = j["seconds"].get<double>();
+        // A run stops at the part's time limit; a frame over it is its last step.
+        if (r.seconds < 0 || r.seconds > p.identity.maxSeconds + 1)
+            return top.Fail(RunName(r) + ": 'seconds' is " + SecondsText(r.seconds) + ", not in 0-" +
+                            SecondsText(p.identity.maxSeconds));
         if (!run.Text("lostBy", r.lostBy)) return false;
         if (j.contains("error") && !run.Text("error", r.error)) return false;
         r.timedOut = j.contains("timedOut") && j["timedOut"].is_boolean() && j["timedOut"].get<bool>();
@@ -348,6 +374,20 @@ MergeResult MergeParts(const std::vector<BalancePart>& parts, const std::vector<
 int RunBalanceMerge(const MergeOptions& options, std::ostream& out, std::ostream& err) {
     PendingFile json;
     std::string error;
+    // The table must not replace a part it is made from: the same file by any name.
+    if (options.json) {
+        struct stat target {};
+        if (::stat(options.json->c_str(), &target) == 0)
+            for (const fs::path& path : options.parts) {
+                struct stat part {};
+                if (::stat(path.c_str(), &part) == 0 && part.st_dev == target.st_dev &&
+                    part.st_ino == target.st_ino) {
+                    err << "error: --json " << options.json->string() << " is the part " << path.string()
+                        << "; name a new file for the table\n";
+                    return 2;
+                }
+            }
+    }
     if (options.json && !json.Open(*options.json, error)) {
         err << "error: " << error << "\n";
         return 2;
@@ -355,21 +395,13 @@ int RunBalanceMerge(const MergeOptions& options, std::ostream& out, std::ostream
     std::vector<BalancePart> parts;
     std::vector<std::string> files;
     for (const fs::path& path : options.parts) {
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) {
-            err << "error: " << path.string() << ": "
-                << (fs::exists(path, ec) ? "not a file" : "no such file") << "\n";
-            return 2;
-        }
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            err << "error: cannot read " << path.string() << "\n";
+        std::string text, reason;
+        if (!eng::ReadRegularFile(path, eng::kMaxBalancePartBytes, text, reason)) {
+            err << "error: " << path.string() << ": " << reason << "\n";
             return 2;
         }
         BalancePart part;
-        if (!ParsePart(text.str(), path.string(), part, error)) {
+        if (!ParsePart(text, path.string(), part, error)) {
             err << "error: " << error << "\n";
             return 2;
         }

@@ -84,15 +84,8 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     InputScript script;
     if (o.input) {
-        std::ifstream in(*o.input, std::ios::binary);
-        if (!in) {
-            err << "error: " << o.input->string() << ": cannot read the input script\n";
-            return 2;
-        }
-        std::stringstream buf;
-        buf << in.rdbuf();
         std::string error;
-        if (!script.Load(buf.str(), o.input->string(), error)) {
+        if (!script.LoadFile(*o.input, error)) {
             err << "error: " << error << "\n";
             return 2;
         }

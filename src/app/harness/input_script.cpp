@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "app/host/object_lookup.h"
+#include "platform/base/file_read.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
 #include "platform/input/key_names.h"
+#include "platform/scene/json_text.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_event.h"
 #include "platform/ui/ui_click_point.h"
@@ -33,8 +35,22 @@ bool FloatOf(const Json& v, float& out) {
 
 }  // namespace
 
+bool InputScript::LoadFile(const std::filesystem::path& file, std::string& error) {
+    std::string text, reason;
+    if (!eng::ReadRegularFile(file, eng::kMaxInputScriptBytes, text, reason)) {
+        error = file.string() + ": cannot read the input script: " + reason;
+        return false;
+    }
+    return Load(text, file.string(), error);
+}
+
 bool InputScript::Load(const std::string& text, const std::string& file, std::string& error) {
     file_ = file;
+    // Before parsing: the steps' args are copied, and a copy of deep JSON recurses.
+    if (std::string deep = eng::NestingError(file, text); !deep.empty()) {
+        error = deep;
+        return false;
+    }
     Json root;
     try {
         root = Json::parse(text);

@@ -6,6 +6,7 @@
 //   {"frame": 30, "key": "left shift", "state": "down"}
 //   {"frame": 40, "scroll": -0.1}
 //   {"frame": 50, "call": "gm:GameManager.MultipleForces", "args": [2]}
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ class InputScript {
   public:
     // Parses and checks a script; false with "file: /path: reason".
     bool Load(const std::string& text, const std::string& file, std::string& error);
+    // Reads a script file (a regular file within the size limit) and loads it.
+    bool LoadFile(const std::filesystem::path& file, std::string& error);
 
     // Feeds the steps of this frame into the world's input (after Input::BeginFrame) and runs
     // its calls. False with a message when a step names something that is not there.

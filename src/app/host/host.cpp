@@ -5,6 +5,7 @@
 
 #include "app/host/demo_components.h"
 #include "game_types.h"
+#include "platform/base/temp_folder.h"
 #include "platform/engine_types.h"
 #include "platform/persist/default_save.h"
 #include "platform/persist/save_location.h"
@@ -49,7 +50,7 @@ Host::~Host() {
 bool Host::Init(const HostOptions& options, std::string& error) {
     RegisterAllTypes();
     eng::ProjectSettings settings;
-    if (!eng::LoadProjectSettings(options.contentDir, settings, error)) return false;
+    if (!eng::LoadProjectSettings(options.contentDir, settings, error, options.files.get())) return false;
     frameTime_ = options.frameTime.value_or(settings.frameTime);
     if (options.screen) settings.screen = *options.screen;
     if (!(frameTime_ > 0 && frameTime_ <= 1)) {
@@ -60,12 +61,12 @@ bool Host::Init(const HostOptions& options, std::string& error) {
     if (options.savePath) {
         eng::SetDefaultSavePath(*options.savePath);
     } else if (options.temporarySave) {
-        std::string pattern = (fs::temp_directory_path() / "squadrun-run-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "cannot make a temporary folder for the save file";
+        if (!options.temporaryFolder.empty()) {
+            tempDir_ = options.temporaryFolder;
+        } else if (std::string why; !eng::MakeTempFolder("squadrun-run-", tempDir_, why)) {
+            error = "cannot make a temporary folder for the save file: " + why;
             return false;
         }
-        tempDir_ = pattern;
         eng::SetDefaultSavePath(tempDir_ / "save.db");
     } else {
         eng::SetDefaultSavePath(eng::ResolveSavePath(std::nullopt, eng::SystemEnvironment()));
@@ -76,6 +77,7 @@ bool Host::Init(const HostOptions& options, std::string& error) {
     previousRng_ = eng::SetRng(&rng_);
     world_ = std::make_unique<eng::World>();
     loader_ = std::make_unique<eng::SceneLoader>(std::move(settings));
+    loader_->UseSnapshot(options.files);
     loader_->Attach(*world_);
     eng::InstallEngineSystems(*world_);
     return true;

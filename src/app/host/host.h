@@ -18,6 +18,10 @@ struct HostOptions {
     std::optional<double> frameTime;                // real seconds per frame; default from settings
     std::optional<std::filesystem::path> savePath;  // explicit save file
     bool temporarySave = false;                     // a fresh save file removed at exit
+    // With temporarySave: a fresh folder already made for it, which the host then removes at exit.
+    std::filesystem::path temporaryFolder;
+    // Files already read (a reload's checked bytes); null reads them from disk.
+    std::shared_ptr<eng::FileSnapshot> files;
     std::optional<eng::Vec2> screen;                // the screen size the game sees; default from settings
     // A level scene started by name hands over to the stored level's scene at its first frame;
     // off, it plays as it is. A scene file given by path always plays as it is.

@@ -1,11 +1,12 @@
 #include "app/host/live_scene.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/file_read.h"
+#include "platform/base/temp_folder.h"
+#include "platform/scene/json_text.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_loader.h"
 
@@ -15,16 +16,20 @@ namespace fs = std::filesystem;
 bool LiveScene::Open(const HostOptions& options, const std::string& scene, std::string& error) {
     options_ = options;
     scene_ = scene;
+    HostOptions first = options_;
+    first.files = std::make_shared<eng::FileSnapshot>();
     auto host = std::make_unique<Host>();
-    if (!host->Init(options_, error) || !host->StartScene(scene_, error)) {
+    if (!host->Init(first, error) || !host->StartScene(scene_, error)) {
         // What there is to watch, so that a fix can be picked up.
         eng::ProjectSettings settings;
         std::string ignored;
-        if (eng::LoadProjectSettings(options_.contentDir, settings, ignored)) Collect(settings);
+        if (eng::LoadProjectSettings(options_.contentDir, settings, ignored, first.files.get()))
+            Collect(settings, *first.files);
         return false;
     }
     host_ = std::move(host);
-    Collect(host_->settings());
+    host_->loader().UseSnapshot(nullptr);  // scenes the game loads later are read afresh
+    Collect(host_->settings(), *first.files);
     return true;
 }
 
@@ -51,9 +56,11 @@ fs::path LiveScene::SceneFile(const eng::ProjectSettings& settings) const {
     return listed.empty() ? fs::path(scene_) : listed;
 }
 
-void LiveScene::Collect(const eng::ProjectSettings& settings) {
+void LiveScene::Collect(const eng::ProjectSettings& settings, eng::FileSnapshot& snapshot) {
     files_.clear();
+    stamps_.clear();
     files_.push_back(settings.contentDir / "project.json");
+    stamps_.push_back(StampOf(files_.back()));
     std::set<fs::path> seen;
     std::vector<fs::path> todo{SceneFile(settings)};
     while (!todo.empty()) {
@@ -63,10 +70,13 @@ void LiveScene::Collect(const eng::ProjectSettings& settings) {
         fs::path key = fs::weakly_canonical(file, ec);
         if (!seen.insert(ec ? file : key).second) continue;
         files_.push_back(file);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+        // Stamped before it is read: a change while it is read is seen at the next poll.
+        stamps_.push_back(StampOf(file));
+        // The loader's own read: a regular file within its limit (never a FIFO or /dev/zero).
+        std::string text, reason;
+        if (!snapshot.Read(file, eng::kMaxSceneBytes, text, reason)) continue;
+        if (!eng::NestingError(file.string(), text).empty()) continue;
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (!j.is_object() || !j.contains("include") || !j["include"].is_array()) continue;
         for (const nlohmann::json& inc : j["include"]) {
             if (!inc.is_string()) continue;
@@ -76,8 +86,6 @@ void LiveScene::Collect(const eng::ProjectSettings& settings) {
                 todo.push_back(resolved);
         }
     }
-    stamps_.clear();
-    for (const fs::path& f : files_) stamps_.push_back(StampOf(f));
 }
 
 bool LiveScene::FilesChanged() {
@@ -87,12 +95,16 @@ bool LiveScene::FilesChanged() {
 }
 
 bool LiveScene::Reload() {
-    // Checked before anything is torn down: a faulty file leaves the running scene alone.
+    // Checked before anything is torn down: a faulty file leaves the running scene alone. The
+    // check reads every file once; the new scene starts from those same bytes.
     RegisterAllTypes();
+    auto snapshot = std::make_shared<eng::FileSnapshot>();
+    // What is on disk now is what this attempt saw: a failure is reported once, not at every poll.
+    for (size_t i = 0; i < files_.size(); ++i) stamps_[i] = StampOf(files_[i]);
     eng::ProjectSettings settings;
     std::string error;
-    bool ok = eng::LoadProjectSettings(options_.contentDir, settings, error);
-    if (ok) Collect(settings);
+    bool ok = eng::LoadProjectSettings(options_.contentDir, settings, error, snapshot.get());
+    if (ok) Collect(settings, *snapshot);
     if (ok) {
         const fs::path file = SceneFile(settings);
         std::error_code ec;
@@ -100,8 +112,18 @@ bool LiveScene::Reload() {
             error = "unknown scene '" + scene_ + "': not in the build list and not a scene file";
             ok = false;
         } else {
-            ok = eng::SceneLoader(settings).Check(file, error);
+            eng::SceneLoader check(settings);
+            check.UseSnapshot(snapshot);
+            ok = check.Check(file, error);
         }
+    }
+    HostOptions next = options_;
+    next.files = snapshot;
+    // The new host's temporary folder is made before the old host goes: a vanished TMPDIR is an error.
+    if (std::string why; ok && next.temporarySave && !next.savePath &&
+                         !eng::MakeTempFolder("squadrun-run-", next.temporaryFolder, why)) {
+        error = "cannot make a temporary folder for the save file: " + why;
+        ok = false;
     }
     if (!ok) {
         error_ = error;
@@ -110,11 +132,14 @@ bool LiveScene::Reload() {
     const uint64_t frames = frameCount();
     host_.reset();  // one host at a time: they share the process's random source and save file
     auto host = std::make_unique<Host>();
-    if (!host->Init(options_, error) || !host->StartScene(scene_, error)) {
+    if (!host->Init(next, error) || !host->StartScene(scene_, error)) {
         error_ = error;
+        std::error_code ignored;
+        fs::remove_all(next.temporaryFolder, ignored);
         return false;
     }
     host_ = std::move(host);
+    host_->loader().UseSnapshot(nullptr);
     // The same moment of the run, at the fixed frame time, with no input.
     while (host_->world().time().frameCount < frames && !host_->world().quitRequested()) {
         host_->world().input().BeginFrame();

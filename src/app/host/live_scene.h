@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/host/host.h"
+#include "platform/base/file_read.h"
 
 namespace app {
 
@@ -54,7 +55,7 @@ class LiveScene {
     // The scene's file: its listed file, or the path given.
     std::filesystem::path SceneFile(const eng::ProjectSettings& settings) const;
     // Project settings, the scene file and every include, as far as they can be read.
-    void Collect(const eng::ProjectSettings& settings);
+    void Collect(const eng::ProjectSettings& settings, eng::FileSnapshot& snapshot);
 
     HostOptions options_;
     std::string scene_;

@@ -21,10 +21,11 @@ int PlayHeadless(const HeadlessPlayOptions& o, std::ostream& out, std::ostream& 
     ho.seed = o.seed;
     if (o.save) ho.savePath = *o.save;
 
-    // The game's own log lines go out as they come, unless only results are wanted.
+    // The game's own log lines go out as they come; with only results wanted on standard output,
+    // warnings (an unusable save location) still reach standard error.
     int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text) {
-        if (o.porcelain || level == eng::LogLevel::Message) return;
-        out << eng::LogLevelName(level) << ": " << text << "\n";
+        if (level == eng::LogLevel::Message) return;
+        (o.porcelain ? err : out) << eng::LogLevelName(level) << ": " << text << "\n";
     });
     struct SinkGuard {
         int id;
@@ -37,9 +38,14 @@ int PlayHeadless(const HeadlessPlayOptions& o, std::ostream& out, std::ostream& 
         err << "error: " << error << "\n";
         return 2;
     }
+    // The level the level manager will play: a stored one outside the build is played as level 1
+    // (and warned about).
+    int from = StoredLevel();
+    if (const int count = BuildLevelCount(session.host().settings()); from < 1 || (count > 0 && from > count))
+        from = 1;
     if (!o.porcelain)
-        out << "Playing from level " << std::max(StoredLevel(), 1) << ", " << o.levels
-            << (o.levels == 1 ? " level" : " levels") << " (autopilot, seed " << o.seed << ")\n";
+        out << "Playing from level " << from << ", " << o.levels << (o.levels == 1 ? " level" : " levels")
+            << " (autopilot, seed " << o.seed << ")\n";
 
     int wins = 0, played = 0;
     auto onSecond = [&](const LevelProgress& p) {

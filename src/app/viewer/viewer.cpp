@@ -43,15 +43,8 @@ constexpr size_t kWarmupFrames = 30;
 
 bool LoadScript(const std::optional<std::filesystem::path>& file, InputScript& script, std::ostream& err) {
     if (!file) return true;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        err << "error: " << file->string() << ": cannot read the input script\n";
-        return false;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
     std::string error;
-    if (!script.Load(buf.str(), file->string(), error)) {
+    if (!script.LoadFile(*file, error)) {
         err << "error: " << error << "\n";
         return false;
     }

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -29,6 +30,9 @@ constexpr const char* kSchema =
 
 constexpr const char* kKeptInMemory =
     "; progress is kept in memory while the game runs and is lost when it ends";
+
+// The name the save location gives the file (and the tests' and balance runs' files).
+constexpr const char* kSaveFileName = "save.db";
 
 // Files SQLite keeps beside the database; they belong to it and move with it.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
@@ -295,8 +299,25 @@ bool SaveFile::Prepare(std::string* error, std::string* damage) {
     return true;
 }
 
+// A damaged save of ours: SQLite's header, or the save file's own name. Anything else named by
+// --save (a copy of a system file, a document) is no save at all and must stay where it is.
+bool SaveFile::LooksLikeASave() const {
+    if (path_.filename() == kSaveFileName) return true;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    char header[16] = {};
+    const ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    return n == ssize_t(sizeof header) && std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+}
+
 void SaveFile::MoveAside(const std::string& reason) {
     Close();
+    if (!LooksLikeASave()) {
+        WarnOnce("Save file " + path_.string() + " cannot be read (" + reason +
+                 ") and is not a save file; it is left as it is" + kKeptInMemory);
+        return;
+    }
     const std::string stamp = UtcStamp();
     fs::path aside;
     int err = EEXIST;
@@ -346,6 +367,13 @@ bool SaveFile::Open(bool create, std::string* error) {
             WarnOnce(*error + kKeptInMemory);
             return false;
         }
+    }
+    // A FIFO or a device would block SQLite's reads or take its writes.
+    if (const fs::file_status st = fs::status(path_, ec);
+        fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st)) {
+        *error = "save file " + path_.string() + " is not a regular file";
+        WarnOnce(*error + kKeptInMemory);
+        return false;
     }
     std::string damage;
     if (!OpenDatabase(error, &damage) && !damage.empty()) {

@@ -117,6 +117,7 @@ class SaveFile {
     bool CheckContents(std::string* error, std::string* damage);
     void WarnOnce(const std::string& text);
     void MoveAside(const std::string& reason);
+    bool LooksLikeASave() const;
     bool Prepare(std::string* error, std::string* damage);
     void Finalize();
     bool Fetch(std::string_view key, Stored* out, std::string* error);

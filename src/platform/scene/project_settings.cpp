@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/file_read.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/world.h"
 #include "platform/scene/json_text.h"
@@ -54,6 +55,17 @@ bool ResolveContentPath(const fs::path& contentDir, const std::string& written, 
         return false;
     }
     out = contentDir / normal;
+    // The text stays inside; a symbolic link on the way may still lead out, so the real path is checked.
+    std::error_code ec, ec2;
+    const fs::path root = fs::weakly_canonical(contentDir, ec);
+    const fs::path real = fs::weakly_canonical(out, ec2);
+    if (!ec && !ec2) {
+        const fs::path inside = real.lexically_relative(root);
+        if (inside.empty() || *inside.begin() == "..") {
+            reason = "path '" + written + "' leads out of the content folder through a symbolic link";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -102,14 +114,17 @@ bool ReadNames(const Json& v, const std::string& file, const std::string& path, 
 
 }  // namespace
 
-bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::string& error) {
+bool LoadProjectSettings(const fs::path& contentDir, ProjectSettings& out, std::string& error,
+                         FileSnapshot* files) {
     fs::path file = contentDir / "project.json";
     std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail(error, name, "", "cannot read the project settings");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return ParseProjectSettings(buf.str(), contentDir, name, out, error);
+    std::string text, reason;
+    if (!(files ? files->Read(file, kMaxSettingsBytes, text, reason)
+                : ReadRegularFile(file, kMaxSettingsBytes, text, reason))) {
+        error = name + ": cannot read the project settings: " + reason;
+        return false;
+    }
+    return ParseProjectSettings(text, contentDir, name, out, error);
 }
 
 bool ParseProjectSettings(const std::string& text, const fs::path& contentDir, const std::string& name,

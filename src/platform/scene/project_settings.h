@@ -12,6 +12,7 @@
 namespace eng {
 
 class World;
+class FileSnapshot;
 
 struct ProjectSettings {
     std::filesystem::path contentDir;
@@ -30,14 +31,15 @@ struct ProjectSettings {
     void ApplyTo(World& world) const;
 };
 
-// Reads content/project.json; false with "file: /json/path: reason".
-bool LoadProjectSettings(const std::filesystem::path& contentDir, ProjectSettings& out, std::string& error);
+// Reads content/project.json (through files when given); false with "file: /json/path: reason".
+bool LoadProjectSettings(const std::filesystem::path& contentDir, ProjectSettings& out, std::string& error,
+                         FileSnapshot* files = nullptr);
 // The same from text already read; displayName is the file as messages name it.
 bool ParseProjectSettings(const std::string& text, const std::filesystem::path& contentDir,
                           const std::string& displayName, ProjectSettings& out, std::string& error);
 
 // Resolves a path written in a content file against the content folder; refuses absolute
-// paths and paths that leave the folder.
+// paths, paths that leave the folder and paths a symbolic link leads out of it.
 bool ResolveContentPath(const std::filesystem::path& contentDir, const std::string& written,
                         std::filesystem::path& out, std::string& reason);
 

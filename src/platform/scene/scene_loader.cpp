@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/base/file_read.h"
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
 #include "platform/core/reflect.h"
@@ -89,9 +90,10 @@ constexpr int kMaxBuildFrames = 1000;
 class Builder {
   public:
     // A scratch build (live false) validates only: property setters, which may reach beyond
-    // the scene (a save file, say), are checked but not called.
-    Builder(World& world, const ProjectSettings& settings, const SceneBudget& budget, bool live)
-        : world_(world), settings_(settings), budget_(budget), live_(live) {}
+    // the scene (a save file, say), are checked but not called. Both read files through `files`.
+    Builder(World& world, const ProjectSettings& settings, const SceneBudget& budget, bool live,
+            FileSnapshot& files)
+        : world_(world), settings_(settings), budget_(budget), files_(files), live_(live) {}
 
     // Parses a file and, recursively, its includes (each once). Null when nothing of it is usable.
     const Source* Parse(std::string_view text, const std::string& display, std::string owned = {}) {
@@ -190,15 +192,8 @@ class Builder {
         return out;
     }
 
-    static bool ReadFile(const fs::path& file, std::string& text) {
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) return false;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
-        std::stringstream buf;
-        buf << in.rdbuf();
-        text = buf.str();
-        return true;
+    bool ReadFile(const fs::path& file, std::string& text, std::string& reason) {
+        return files_.Read(file, kMaxSceneBytes, text, reason);
     }
 
   private:
@@ -280,9 +275,9 @@ class Builder {
             std::string incDisplay = file.lexically_relative(settings_.contentDir).generic_string();
             if (included_.count(incDisplay)) continue;  // each file once; a cycle just ends here
             included_.insert(incDisplay);
-            std::string incText;
-            if (!ReadFile(file, incText)) {
-                Note(src, at, "cannot read template file '" + inc[i].get<std::string>() + "'");
+            std::string incText, why;
+            if (!ReadFile(file, incText, why)) {
+                Note(src, at, "cannot read template file '" + inc[i].get<std::string>() + "': " + why);
                 continue;
             }
             const Source* child = Parse({}, incDisplay, std::move(incText));
@@ -698,6 +693,7 @@ class Builder {
     World& world_;
     const ProjectSettings& settings_;
     const SceneBudget& budget_;
+    FileSnapshot& files_;
     std::vector<std::unique_ptr<Source>> sources_;
     std::deque<Place> places_;
     std::set<std::string> included_;
@@ -727,13 +723,16 @@ std::string SceneLoader::DisplayName(const fs::path& file) const {
 }
 
 bool SceneLoader::Load(World& world, const std::string& text, const std::string& displayName,
-                       const std::string& sceneName, std::string& error, bool validateOnly) {
+                       const std::string& sceneName, std::string& error, bool validateOnly,
+                       std::shared_ptr<FileSnapshot> files) {
+    // The scratch build and the live one read the same bytes of every include.
+    if (!files) files = files_ ? files_ : std::make_shared<FileSnapshot>();
     // Validate in a scratch world first: nothing runs there, and a fault leaves the live scene alone.
     {
         World scratch;
         settings_.ApplyTo(scratch);
         std::map<std::string, EntityRef> ids;
-        Builder b(scratch, settings_, budget_, /*live=*/false);
+        Builder b(scratch, settings_, budget_, /*live=*/false, *files);
         try {
             b.Build(b.Parse(text, displayName), ids);
         } catch (const Stop&) {
@@ -749,7 +748,7 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
     ids_.clear();
     std::vector<Entity*> roots;
     {
-        Builder b(world, settings_, budget_, /*live=*/true);
+        Builder b(world, settings_, budget_, /*live=*/true, *files);
         try {
             roots = b.Build(b.Parse(text, displayName), ids_);
         } catch (const Stop&) {
@@ -775,11 +774,12 @@ bool SceneLoader::LoadFile(World& world, const fs::path& file, const std::string
                            std::string& error) {
     std::string text;
     const std::string display = DisplayName(file);
-    if (!Builder::ReadFile(file, text)) {
-        error = display + ": cannot read the scene file";
+    auto files = files_ ? files_ : std::make_shared<FileSnapshot>();
+    if (std::string why; !files->Read(file, kMaxSceneBytes, text, why)) {
+        error = display + ": cannot read the scene file: " + why;
         return false;
     }
-    return Load(world, text, display, sceneName, error, false);
+    return Load(world, text, display, sceneName, error, false, files);
 }
 
 bool SceneLoader::LoadScene(World& world, const std::string& name, std::string& error) {
@@ -795,12 +795,13 @@ bool SceneLoader::LoadScene(World& world, const std::string& name, std::string& 
 bool SceneLoader::Check(const fs::path& file, std::string& error) {
     std::string text;
     const std::string display = DisplayName(file);
-    if (!Builder::ReadFile(file, text)) {
-        error = display + ": cannot read the scene file";
+    auto files = files_ ? files_ : std::make_shared<FileSnapshot>();
+    if (std::string why; !files->Read(file, kMaxSceneBytes, text, why)) {
+        error = display + ": cannot read the scene file: " + why;
         return false;
     }
     World none;
-    return Load(none, text, display, "", error, true);
+    return Load(none, text, display, "", error, true, files);
 }
 
 void SceneLoader::Attach(World& world) {

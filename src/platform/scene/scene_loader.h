@@ -8,8 +8,10 @@
 // template when the fault lies inside one.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "platform/base/file_read.h"
 #include "platform/core/refs.h"
 #include "platform/scene/project_settings.h"
 
@@ -48,16 +50,21 @@ class SceneLoader {
     // Makes the world load its scenes through this loader (World::LoadScene).
     void Attach(World& world);
     void SetBudget(SceneBudget budget) { budget_ = budget; }
+    // Reads the files through this snapshot (a reload checks and starts the same bytes); null
+    // reads them afresh at each load.
+    void UseSnapshot(std::shared_ptr<FileSnapshot> files) { files_ = std::move(files); }
 
     // A scene file as messages name it: relative to the content folder when inside it.
     std::string DisplayName(const std::filesystem::path& file) const;
 
   private:
     bool Load(World& world, const std::string& text, const std::string& displayName,
-              const std::string& sceneName, std::string& error, bool validateOnly);
+              const std::string& sceneName, std::string& error, bool validateOnly,
+              std::shared_ptr<FileSnapshot> files = nullptr);
 
     ProjectSettings settings_;
     SceneBudget budget_;
+    std::shared_ptr<FileSnapshot> files_;
     std::map<std::string, EntityRef> ids_;
 };
 

@@ -262,6 +262,36 @@ TEST(BalanceCommand, AChildThatHangsIsStoppedAtTheWallClockLimit) {
     EXPECT_EQ(doc["levels"][1]["losses"].value("wall-clock limit", 0), 2) << doc.dump();
 }
 
+TEST(BalanceCommand, AChildsTextCutInsideACharacterOrNotUtf8NeverAborts) {
+    std::string euros;  // three bytes each: the 400-byte tail cuts one in two
+    for (int i = 0; i < 300; ++i) euros += "\xE2\x82\xAC";
+    const struct {
+        const char* name;
+        std::string said;
+        std::string shown;  // what the failure ends with
+    } rows[] = {
+        {"a tail cut inside a character", euros, "\xE2\x82\xAC\xE2\x82\xAC"},
+        {"bytes that are not UTF-8", "bad \xFF\xFE bytes", "bad \xEF\xBF\xBD\xEF\xBF\xBD bytes"},
+        {"terminal escapes", "\x1B[2J\x1B[1;1Hfake", " [2J [1;1Hfake"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eng::testing::TempDir dir;
+        std::ofstream(dir / "said.txt", std::ios::binary) << row.said;
+        BalanceOptions o =
+            StandInOptions(StandIn(dir, "cat '" + (dir / "said.txt").string() + "' >&2\nexit 3"));
+        o.json = dir / "balance.json";
+        std::ostringstream out, err;
+        ASSERT_EQ(RunBalance(o, out, err), 0) << err.str();
+        std::ifstream in(*o.json);
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        ASSERT_EQ(doc["failures"].size(), 4u);
+        const std::string error = doc["failures"][0]["error"].get<std::string>();
+        EXPECT_TRUE(error.ends_with(row.shown)) << error;
+        EXPECT_EQ(err.str().find('\x1B'), std::string::npos) << "no escape reaches the terminal";
+    }
+}
+
 TEST(BalanceCommand, DrawsTheProgressBarOnlyOnATerminal) {
     eng::testing::TempDir dir;
     for (const bool terminal : {true, false}) {
@@ -278,7 +308,7 @@ TEST(BalanceCommand, DrawsTheProgressBarOnlyOnATerminal) {
 }
 
 TEST(BalanceCommand, InterruptedStopsItsChildrenAndLeavesNothingBehind) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         eng::testing::TempDir dir;
         std::filesystem::create_directory(dir / "tmp");

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 
+#include "../../platform/base/hostile_files.h"
 #include "../../platform/persist/save_temp_dir.h"
 #include "app/commands/balance_command.h"
 #include "app/host/host.h"
@@ -207,6 +209,16 @@ TEST(BalanceShards, MergeRefusesFilesThatAreNotParts) {
         {"a huge balance", edit("\"runsPerLevel\": 4", "\"runsPerLevel\": 999999"), "more than 1000000 runs"},
         {"a run without a result", edit("\"won\": true", "\"won\": 1"), "no 'ok', 'won' or 'seconds'"},
         {"a run with a negative seed", edit("\"seed\": 1", "\"seed\": -1"), "'seed' is -1"},
+        {"a seed of 2^64-1", edit("\"seed\": 1", "\"seed\": 18446744073709551615"),
+         "'seed' is 18446744073709551615, not in 1-1000000"},
+        {"kills of 2^31", edit("\"kills\": 0", "\"kills\": 2147483648"),
+         "'kills' is 2147483648, not in 0-2147483647"},
+        {"seconds of 1e308", edit("\"seconds\": 11.0", "\"seconds\": 1e308"),
+         "level 1 seed 1: 'seconds' is 1e+308, not in 0-60"},
+        {"a time limit of 1e308", edit("\"maxSeconds\": 60.0", "\"maxSeconds\": 1e308"),
+         "'maxSeconds' is 1e+308, not above 0 and at most 86400"},
+        {"nested too deep", "[" + edit("\"runs\": [", "\"runs\": [" + std::string(2000, '[')),
+         "nest deeper than 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,6 +237,90 @@ TEST(BalanceShards, MergeRefusesFilesThatAreNotParts) {
     std::ostringstream out, err;
     EXPECT_EQ(RunBalanceMerge(missing, out, err), 2);
     EXPECT_NE(err.str().find("nothing.json: no such file"), std::string::npos) << err.str();
+}
+
+TEST(BalanceShards, MergeReadsOnlyRegularPartsWithinTheLimit) {
+    eng::testing::TempDir dir;
+    const std::filesystem::path path = dir / "part.json";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* message;
+    } rows[] = {
+        {"a FIFO", [&] { eng::testing::MakeFifo(path); }, "part.json: a FIFO, not a regular file"},
+        {"a link to a device", [&] { eng::testing::MakeLink(path, "/dev/zero"); },
+         "part.json: a device, not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directory(path); },
+         "part.json: a folder, not a regular file"},
+        {"3 GB", [&] { eng::testing::MakeSparse(path, 3ull << 30); },
+         "part.json: 3 GB, over the limit of 256 MB"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        row.make();
+        MergeOptions o;
+        o.parts = {path};
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBalanceMerge(o, out, err), 2);
+        EXPECT_NE(err.str().find(row.message), std::string::npos) << err.str();
+    }
+}
+
+TEST(BalanceShards, MergeNeverWritesTheTableOverOneOfItsParts) {
+    eng::testing::TempDir dir;
+    MergeOptions o;
+    std::vector<std::string> before;
+    for (const BalancePart& p : FourParts()) {
+        const auto file = dir / ("P" + std::to_string(p.shard.index));
+        before.push_back(FormatPart(p));
+        std::ofstream(file) << before.back();
+        o.parts.push_back(file);
+    }
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_hard_link(dir / "P3", dir / "hard-link");
+    for (const std::filesystem::path& output : {dir / "P1", dir / "sub" / ".." / "P2", dir / "hard-link"}) {
+        SCOPED_TRACE(output);
+        o.json = output;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBalanceMerge(o, out, err), 2);
+        EXPECT_NE(err.str().find("is the part"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+        for (size_t i = 0; i < 4; ++i) {
+            std::ifstream in(o.parts[i]);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str(), before[i]) << "part " << i + 1 << " untouched";
+        }
+    }
+    o.json = dir / "merged.json";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBalanceMerge(o, out, err), 0) << err.str();
+}
+
+TEST(BalanceShards, AForgedPartsWordsCannotForgeTheTable) {
+    std::vector<BalancePart> parts = FourParts();
+    parts[1].runs[0].lostBy = "x | 9 |\n| 7 | 1 | 100.0% | 1.0 | 1 | 1 | - |\n\x1B[2J\x1B]0;title\x07";
+    parts[0].runs[0].error = "\x1B[31mred";
+    parts[0].runs[0].ok = false;
+    eng::testing::TempDir dir;
+    MergeOptions o;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto file = dir / ("part-" + std::to_string(i + 1) + ".json");
+        std::ofstream(file) << FormatPart(parts[i]);
+        o.parts.push_back(file);
+    }
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBalanceMerge(o, out, err), 0) << err.str();
+    const std::string table = out.str();
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4) << "a header, a rule and two levels:\n"
+                                                               << table;
+    EXPECT_EQ(table.find('\x1B'), std::string::npos) << table;
+    EXPECT_EQ(table.find('\x07'), std::string::npos) << table;
+    EXPECT_NE(table.find("x \\| 9 \\|"), std::string::npos)
+        << "a bar in the words is not a column: " << table;
+    EXPECT_EQ(err.str().find('\x1B'), std::string::npos) << err.str();
 }
 
 TEST(BalanceShards, FolderHashTellsContentApart) {

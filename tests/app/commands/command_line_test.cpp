@@ -6,10 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../platform/persist/save_temp_dir.h"
+#include "platform/persist/save_file.h"
 
 namespace {
 
@@ -180,6 +183,52 @@ TEST(CommandLine, AnUnwritableSaveWarnsOnceAndTheStoredLevelIsPlayable) {
     EXPECT_EQ(Count(played.output, "warning:"), 1u) << played.output;
     EXPECT_NE(played.output.find("Level 2: lost (time out)"), std::string::npos) << played.output;
     EXPECT_NE(played.output.find("the stored level is now 2"), std::string::npos) << played.output;
+}
+
+TEST(CommandLine, WithPorcelainTheSaveWarningStillGoesToStandardError) {
+    eng::testing::TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    fs::create_directory(dir / "ro");
+    ::chmod((dir / "ro").c_str(), 0555);
+    const fs::path errors = dir / "errors.txt";
+    const std::string args = "play --headless --porcelain --max-seconds 1 --save " +
+                             (dir / "ro" / "save.db").string() + " 2>" + errors.string();
+    std::string cmd = std::string(SQUADRUN_EXE) + " " + args;
+    if (::getuid() == 0) cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups " + cmd;
+    Result r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+    const int status = ::pclose(p);
+    std::ifstream in(errors);
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.output << said.str();
+    EXPECT_EQ(r.output.find("warning"), std::string::npos)
+        << "standard output holds only results: " << r.output;
+    EXPECT_NE(r.output.find("\"won\": false"), std::string::npos) << r.output;
+    EXPECT_EQ(Count(said.str(), "warning:"), 1u) << said.str();
+    EXPECT_NE(said.str().find("kept in memory"), std::string::npos) << said.str();
+}
+
+TEST(CommandLine, AStoredLevelOutsideTheBuildIsPlayedAndNamedAsLevel1) {
+    eng::testing::TempDir dir;
+    const fs::path save = dir / "save.db";
+    for (const int stored : {2000000000, 6, 0, -5}) {
+        SCOPED_TRACE(stored);
+        fs::remove(save);
+        {
+            eng::SaveFile file(save);
+            ASSERT_TRUE(file.Save("profile.txt?tag=CURRENT_LEVEL", stored));
+        }
+        const Result r = Squadrun("play --headless --max-seconds 1 --save " + save.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Playing from level 1, 1 level"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Level 1: lost (time out)"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("warning: ["), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("the stored level " + std::to_string(stored)), std::string::npos) << r.output;
+    }
 }
 
 TEST(CommandLine, ALevelSceneRunsAsThatLevelUnlessTheSaveHoldsAnother) {

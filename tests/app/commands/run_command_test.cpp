@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "../../platform/base/hostile_files.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/core/world.h"
@@ -196,6 +199,68 @@ TEST_F(RunCommandTest, BadSettingsFileIsReportedWithItsPath) {
     std::string out, err;
     EXPECT_EQ(Run(o, out, err), 2);
     EXPECT_NE(err.find("project.json: /layers/0: expected a name, got an integer"), std::string::npos) << err;
+}
+
+TEST_F(RunCommandTest, HostileInputScriptsAreRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path script = dir_ / "script.json";
+    const std::string deepArgs =
+        R"([{"frame": 1, "call": "w:Wanderer.Add", "args": [)" + eng::testing::DeepJson(135000) + "]}]";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* message;
+    } rows[] = {
+        {"a FIFO", [&] { eng::testing::MakeFifo(script); },
+         "cannot read the input script: a FIFO, not a regular file"},
+        {"a link to a device", [&] { eng::testing::MakeLink(script, "/dev/zero"); },
+         "cannot read the input script: a device, not a regular file"},
+        {"oversize", [&] { eng::testing::MakeSparse(script, 230ull << 20); },
+         "cannot read the input script: 230 MB, over the limit of 16 MB"},
+        {"args nested 135,000 deep", [&] { eng::testing::WriteText(script, deepArgs); },
+         "lists and objects nest deeper than 1000 levels"},
+        {"bad UTF-8", [&] { eng::testing::WriteText(script, "[{\"frame\": 1, \"click\": \"\xFF\"}]"); },
+         "ill-formed UTF-8"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::error_code ec;
+        fs::remove(script, ec);
+        row.make();
+        app::RunOptions o;
+        o.frames = 3;
+        o.input = script;
+        std::string out, err;
+        EXPECT_EQ(Run(o, out, err), 2);
+        EXPECT_NE(err.find(script.string() + ": "), std::string::npos) << err;
+        EXPECT_NE(err.find(row.message), std::string::npos) << err;
+    }
+}
+
+TEST_F(RunCommandTest, AnUnusableTmpdirIsAnErrorNotAnAbort) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    Write("not-a-folder", "x");
+    const std::string cases[][2] = {
+        {(dir_ / "missing").string(),
+         "TMPDIR " + (dir_ / "missing").string() + ": No such file or directory"},
+        {(dir_ / "not-a-folder").string(), "TMPDIR " + (dir_ / "not-a-folder").string() + " is not a folder"},
+    };
+    for (const auto& [tmpdir, message] : cases) {
+        SCOPED_TRACE(tmpdir);
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        app::RunOptions o;
+        o.frames = 1;
+        std::string out, err;
+        const int status = Run(o, out, err);
+        EXPECT_NE(status, 0);
+        EXPECT_NE(err.find("cannot make a temporary folder for the save file: " + message), std::string::npos)
+            << err;
+    }
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST(RunExecutable, SameSeedGivesByteIdenticalOutputAcrossProcesses) {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 
+#include "../../platform/base/hostile_files.h"
 #include "platform/core/world.h"
 #include "platform/presentation/mesh_renderer.h"
 
@@ -148,6 +151,80 @@ TEST_F(LiveSceneTest, ASceneThatFailsFromTheStartIsWatchedForItsFix) {
     ASSERT_TRUE(live.Reload()) << live.error();
     EXPECT_TRUE(live.hasScene());
     EXPECT_EQ(Size(live, "Box"), 5);
+}
+
+TEST_F(LiveSceneTest, TheWatcherReadsNoIncludeThatIsNotARegularFile) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } rows[] = {
+        {"a link to /dev/zero", [](const fs::path& p) { eng::testing::MakeLink(p, "/dev/zero"); },
+         "leads out of the content folder through a symbolic link"},
+        {"a device node like /dev/zero",
+         [](const fs::path& p) {
+             if (!eng::testing::MakeZeroDevice(p)) eng::testing::MakeFifo(p);  // not root: no device
+         },
+         "not a regular file"},
+        {"a FIFO", [](const fs::path& p) { eng::testing::MakeFifo(p); }, "a FIFO, not a regular file"},
+        {"a huge file", [](const fs::path& p) { eng::testing::MakeSparse(p, 3ull << 30); }, "3 GB"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        LiveScene live;
+        std::string error;
+        ASSERT_TRUE(live.Open(options_, "Shed", error)) << error;
+        Run(live, 3);
+        row.make(dir_ / "templates" / "parts.json");
+        ASSERT_TRUE(live.FilesChanged());
+        EXPECT_FALSE(live.Reload());
+        EXPECT_NE(live.error().find(row.reason), std::string::npos) << live.error();
+        EXPECT_EQ(Size(live, "Box"), 2) << "the last good scene still runs";
+        EXPECT_EQ(live.frameCount(), 3u);
+        TearDown();
+    }
+}
+
+TEST_F(LiveSceneTest, ATruncatedSettingsFileIsReportedOncePerChange) {
+    LiveScene live;
+    std::string error;
+    ASSERT_TRUE(live.Open(options_, "Shed", error)) << error;
+    for (const char* text : {"", R"({"scenes": )"}) {
+        SCOPED_TRACE(text);
+        Write("project.json", text);
+        ASSERT_TRUE(live.FilesChanged());
+        EXPECT_FALSE(live.Reload());
+        EXPECT_NE(live.error().find("project.json"), std::string::npos) << live.error();
+        EXPECT_FALSE(live.FilesChanged()) << "said once, until the file changes again";
+    }
+}
+
+TEST_F(LiveSceneTest, ATemporaryFolderThatVanishesKeepsTheScene) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    const fs::path tmp = dir_ / "tmp";
+    fs::create_directory(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    LiveScene live;
+    std::string error;
+    const bool opened = live.Open(options_, "Shed", error);
+    fs::remove_all(tmp);
+    Shed(6);
+    const bool reloaded = opened && live.Reload();
+    const std::string said = live.error();
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_TRUE(opened) << error;
+    EXPECT_FALSE(reloaded);
+    EXPECT_NE(said.find("cannot make a temporary folder for the save file: TMPDIR " + tmp.string()),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Size(live, "Box"), 2) << "the last good scene still runs";
+    ASSERT_TRUE(live.Reload()) << "TMPDIR back: " << live.error();
+    EXPECT_EQ(Size(live, "Box"), 6);
 }
 
 }  // namespace

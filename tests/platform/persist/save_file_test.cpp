@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +306,78 @@ TEST(SaveFile, UnreadableFileIsMovedAsideAndReadsAsMissing) {
         EXPECT_EQ(reopened.Entries().size(), 1u);
         EXPECT_EQ(log.Lines().size(), 1u) << "the fresh file is healthy";
     }
+}
+
+TEST(SaveFile, OnlyADamagedSaveOfOursIsMovedAside) {
+    // --save may name any file: a copy of a system file must be refused and left as it is, while
+    // a damaged SQLite file, or one under the save file's own name, is moved aside.
+    const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n";
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        bool movedAside;
+    } rows[] = {
+        {"a system file's copy", "passwd", [&](const fs::path& p) { WriteBytes(p, passwd); }, false},
+        {"a damaged SQLite file by another name", "other.db",
+         [](const fs::path& p) {
+             WriteHealthySave(p);
+             OverwriteMiddle(p);
+         },
+         true},
+        {"another program's database", "their.sqlite", WriteForeignDatabase, true},
+        {"junk under the save file's name", "save.db", [&](const fs::path& p) { WriteBytes(p, passwd); },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const fs::path path = dir / row.file;
+        row.make(path);
+        const std::string original = ReadBytes(path);
+        LogCapture log;
+        {
+            SaveFile save(path);
+            EXPECT_FALSE(save.Exists("k"));
+            const SaveStatus saved = save.Save("k", 1);
+            EXPECT_EQ(save.Load<int>("k").value, 1) << "kept, on disk or in memory";
+            EXPECT_EQ(saved.ok, row.movedAside) << saved.error;
+        }
+        size_t aside = 0;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().starts_with(std::string(row.file) + ".corrupt-") &&
+                !entry.path().string().ends_with("-wal") && !entry.path().string().ends_with("-shm")) {
+                ++aside;
+                EXPECT_TRUE(ReadBytes(entry.path()) == original);
+            }
+        EXPECT_EQ(aside, row.movedAside ? 1u : 0u);
+        ASSERT_FALSE(log.Lines().empty());
+        if (!row.movedAside) {
+            EXPECT_TRUE(ReadBytes(path) == original) << "left untouched";
+            EXPECT_EQ(log.Lines().size(), 1u);
+            EXPECT_NE(log.Lines()[0].text.find("is not a save file; it is left as it is"), std::string::npos)
+                << log.Lines()[0].text;
+        }
+    }
+}
+
+TEST(SaveFile, AFifoOrADeviceForTheSaveFileIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const fs::path fifo = dir / "save.db";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const fs::path& path : {fifo, fs::path("/dev/null")}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        SaveFile save(path);
+        EXPECT_FALSE(save.Exists("k"));
+        EXPECT_FALSE(save.Save("k", 1).ok);
+        EXPECT_EQ(save.Load<int>("k").value, 1) << "kept in memory";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(path.string() + " is not a regular file"), std::string::npos)
+            << log.Lines()[0].text;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "nothing moved or replaced";
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(SaveFile, SecondDamagedFileInTheSameSecondGetsItsOwnName) {
