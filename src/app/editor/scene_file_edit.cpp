@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/file_read.h"
 #include "platform/core/component.h"
 #include "platform/core/entity.h"
 
@@ -281,15 +282,11 @@ bool EditSceneText(std::string& text, const std::map<std::string, eng::EntityRef
 bool EditSceneFile(const fs::path& file, const std::map<std::string, eng::EntityRef>& ids,
                    const eng::Entity& entity, const eng::Component& component, const std::string& field,
                    const eng::Json& value, std::string& reason) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        reason = file.string() + ": cannot read the file";
+    std::string text, why;
+    if (!eng::ReadRegularFile(file, eng::kMaxSceneBytes, text, why)) {
+        reason = file.string() + ": cannot read the file: " + why;
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
-    in.close();
     if (!EditSceneText(text, ids, entity, component, field, value, reason)) {
         reason = file.string() + ": " + reason;
         return false;

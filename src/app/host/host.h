@@ -22,7 +22,7 @@ struct HostOptions {
     std::filesystem::path temporaryFolder;
     // Files already read (a reload's checked bytes); null reads them from disk.
     std::shared_ptr<eng::FileSnapshot> files;
-    std::optional<eng::Vec2> screen;                // the screen size the game sees; default from settings
+    std::optional<eng::Vec2> screen;  // the screen size the game sees; default from settings
     // A level scene started by name hands over to the stored level's scene at its first frame;
     // off, it plays as it is. A scene file given by path always plays as it is.
     bool handOver = true;

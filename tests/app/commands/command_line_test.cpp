@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -229,6 +230,34 @@ TEST(CommandLine, AStoredLevelOutsideTheBuildIsPlayedAndNamedAsLevel1) {
         EXPECT_NE(r.output.find("warning: ["), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("the stored level " + std::to_string(stored)), std::string::npos) << r.output;
     }
+}
+
+TEST(CommandLine, AnUnusableTmpdirIsAnErrorForEveryCommandThatNeedsOne) {
+    eng::testing::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS='" + std::string(asan ? asan : "") +
+                            ":detect_leaks=0' TMPDIR=";
+    const std::string out = (dir / "shot.png").string();
+    for (const fs::path& tmp : {dir / "missing", dir / "file"}) {
+        const std::string says = "cannot make a temporary folder for the save file: TMPDIR " + tmp.string();
+        for (const std::string& command :
+             {std::string("run Demo --frames 1"), "shot Demo --frames 1 --out " + out,
+              std::string("check Demo"), std::string("view Demo --seconds 0.5")}) {
+            SCOPED_TRACE(tmp.string() + ": " + command);
+            const std::string cmd = env + tmp.string() + " " + SQUADRUN_EXE + " " + command + " 2>&1";
+            std::string output;
+            FILE* p = ::popen(cmd.c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            char buf[4096];
+            for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+            const int status = ::pclose(p);
+            EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal: " << output;
+            EXPECT_NE(output.find(says), std::string::npos) << output;
+            EXPECT_EQ(output.find("temp_directory_path"), std::string::npos) << output;
+        }
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(CommandLine, ALevelSceneRunsAsThatLevelUnlessTheSaveHoldsAnother) {
