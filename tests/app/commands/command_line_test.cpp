@@ -216,7 +216,7 @@ TEST(CommandLine, WithPorcelainTheSaveWarningStillGoesToStandardError) {
 TEST(CommandLine, AStoredLevelOutsideTheBuildIsPlayedAndNamedAsLevel1) {
     eng::testing::TempDir dir;
     const fs::path save = dir / "save.db";
-    for (const int stored : {2000000000, 6, 0, -5}) {
+    for (const int stored : {2000000000, 31, 0, -5}) {
         SCOPED_TRACE(stored);
         fs::remove(save);
         {
