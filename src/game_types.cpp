@@ -73,14 +73,19 @@
 #include "track/trap.h"
 #include "track/upgrade_gate.h"
 #include "ui/animation_controller.h"
+#include "ui/game_settings.h"
 #include "ui/hud_page.h"
+#include "ui/level_label.h"
 #include "ui/level_progress.h"
 #include "ui/loading_page.h"
 #include "ui/lose_page.h"
 #include "ui/menu_page.h"
+#include "ui/meter_compact.h"
 #include "ui/pause_page.h"
+#include "ui/run_cues.h"
 #include "ui/run_record.h"
 #include "ui/run_summary.h"
+#include "ui/steer_hint.h"
 #include "ui/ui_manager.h"
 #include "ui/win_page.h"
 #include "weapons/bazooka_bullet.h"
@@ -165,11 +170,17 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     // ui
     registry.Register<AnimationController>();
     registry.Register<HUDPage>();
+    registry.Register<LevelLabel>();
     registry.Register<LevelProgress>();
     registry.Register<LoadingPage>();
     registry.Register<LosePage>();
     registry.Register<MenuPage>();
+    registry.Register<MeterCompact>();
     registry.Register<PausePage>();
+    registry.Register<ClickSound>();
+    registry.Register<RunCues>();
+    registry.Register<SettingsToggle>();
+    registry.Register<SteerHint>();
     registry.Register<RunRecord>();
     registry.Register<RunSummary>();
     registry.Register<KT::UI::UI_Manager>();

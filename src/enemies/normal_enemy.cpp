@@ -6,6 +6,7 @@
 #include "platform/presentation/particle_effect.h"
 #include "squad/animation_manager.h"
 #include "squad/player_base.h"
+#include "ui/run_cues.h"
 
 void Normal_Enemy::OnTriggerEnter(eng::Collider& other) {
     HurtOnContact(other.entity());
@@ -19,7 +20,10 @@ void Normal_Enemy::HurtOnContact(eng::Entity& other) {
     // Contacts go with the enemy's own collider: off once it is thrown or dead, even if the
     // object carries other colliders.
     if (const eng::Collider* own = coll.Get(); own && !own->enabled()) return;
-    if (Player_Base* member = other.Get<Player_Base>()) member->TakeDamage(1);
+    if (Player_Base* member = other.Get<Player_Base>()) {
+        RunCues::NoteHarm(*member, isTitan ? "A TITAN" : "AN ENEMY");
+        member->TakeDamage(1);
+    }
 }
 
 void Normal_Enemy::Parkour(ParkourObstacles parkour) {

@@ -9,6 +9,7 @@
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_sight.h"
 #include "flow/game_data.h"
+#include "flow/level_manager.h"
 #include "flow/object_pooler.h"
 #include "flow/save_or_load_manager.h"
 #include "platform/base/log.h"
@@ -212,6 +213,7 @@ void GameManager::CheckVictory() {
     if (!winReported) {
         eng::DefaultAnalytics().GameFinished(true, 1);
         winReported = true;
+        if (LevelManager* levels = LevelManager::instance.Get()) levels->StoreNextLevel();
     }
     if (KT::UI::UI_Manager* ui = KT::UI::UI_Manager::instance.Get())
         ui->OpenPage(ui->GetPageOfType<WinPage>());

@@ -33,6 +33,8 @@ void LevelManager::Describe(eng::TypeBuilder<LevelManager>& t) {
     t.Method("LoadCurrentLevel", &LevelManager::LoadCurrentLevel).Doc("reloads the stored level at once");
     t.Method("LoadNextLevel", &LevelManager::LoadNextLevel)
         .Doc("stores the next level (1 after the last) and loads it");
+    t.Method("StoreNextLevel", &LevelManager::StoreNextLevel)
+        .Doc("stores the next level (1 after the last) once, without loading it");
     t.Method("LoadLoadingScene", &LevelManager::LoadLoadingScene).Doc("loads the loading scene");
 }
 
@@ -74,10 +76,20 @@ void LevelManager::LoadCurrentLevel() {
     if (SaveOrLoadManager* store = Store()) world().LoadScene(LevelSceneName(store->CurrentLevel()));
 }
 
+void LevelManager::StoreNextLevel() {
+    SaveOrLoadManager* store = Store();
+    if (!store || storedNext_) return;
+    store->SetCurrentLevel(HasNextLevel() ? store->CurrentLevel() + 1 : 1);
+    storedNext_ = store->CurrentLevel();
+}
+
 void LevelManager::LoadNextLevel() {
     SaveOrLoadManager* store = Store();
     if (!store) return;
-    store->SetCurrentLevel(HasNextLevel() ? store->CurrentLevel() + 1 : 1);
+    if (storedNext_)
+        store->SetCurrentLevel(storedNext_);  // the win stored it already: do not skip a level
+    else
+        store->SetCurrentLevel(HasNextLevel() ? store->CurrentLevel() + 1 : 1);
     loadCorutine = world().routines().Start(*this, LoadScenesAsync(store->CurrentLevel()), "LoadScenesAsync");
 }
 

@@ -26,8 +26,12 @@ class LevelManager : public eng::Component {
 
     // Reloads the stored level at once, without the loading indicator.
     void LoadCurrentLevel();
-    // Stores the next level (1 after the last) and loads it asynchronously.
+    // Stores the next level (1 after the last) and loads it asynchronously; after StoreNextLevel
+    // it loads the level stored then, without advancing again.
     void LoadNextLevel();
+    // Stores the next level once per scene, as soon as the win is known: a player who closes the
+    // game on the win page goes on from the next level.
+    void StoreNextLevel();
     bool HasNextLevel() const;
     void LoadLoadingScene();
 
@@ -35,4 +39,5 @@ class LevelManager : public eng::Component {
     eng::Routine LoadScenesAsync(int level);
 
     eng::RoutineHandle loadCorutine;
+    int storedNext_ = 0;  // the level StoreNextLevel stored, 0 before it has
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ui/run_cues.h"
 #include "ui/run_record.h"
 
 void RunSummary::Describe(eng::TypeBuilder<RunSummary>& t) {
@@ -14,7 +15,9 @@ void RunSummary::Describe(eng::TypeBuilder<RunSummary>& t) {
         .Field("squadText", &RunSummary::squadText)
         .Doc("label showing the largest squad, as \"LARGEST SQUAD 31\"")
         .Field("levelText", &RunSummary::levelText)
-        .Doc("label showing the level, as \"LEVEL 3\"");
+        .Doc("label showing the level, as \"LEVEL 3\"")
+        .Field("causeText", &RunSummary::causeText)
+        .Doc("label naming what ended the run, as \"KILLED BY A TRAP\"");
 }
 
 std::string MinutesAndSeconds(float seconds) {
@@ -33,4 +36,7 @@ void RunSummary::SetValues() {
     set(killsText, "KILLS " + std::to_string(run ? run->Kills() : 0));
     set(squadText, "LARGEST SQUAD " + std::to_string(run ? run->LargestSquad() : 0));
     set(levelText, "LEVEL " + std::to_string(run ? run->Level() : 0));
+    const RunCues* cues = RunCues::instance.Get();
+    const std::string cause = cues ? cues->LossCause() : std::string();
+    set(causeText, cause.empty() ? std::string() : "KILLED BY " + cause);
 }

@@ -9,6 +9,7 @@ class RunSummary : public KT::UI::KT_UIElements {
     eng::Ref<eng::TextLabel> killsText;  // "KILLS 42"
     eng::Ref<eng::TextLabel> squadText;  // "LARGEST SQUAD 31"
     eng::Ref<eng::TextLabel> levelText;  // "LEVEL 3"
+    eng::Ref<eng::TextLabel> causeText;  // "KILLED BY A TRAP" (the lose page's)
 
     static void Describe(eng::TypeBuilder<RunSummary>& t);
     void SetValues() override;

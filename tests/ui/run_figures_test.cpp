@@ -79,7 +79,9 @@ TEST(RunFigures, TheWinPageShowsTheTimeKillsLargestSquadAndLevelOfTheRun) {
         if (const LevelProgress* p = world.FindFirst<LevelProgress>()) shares.push_back(p->Share());
     }
     ASSERT_TRUE(won) << "the autopilot finishes the first level";
-    const int level = SaveOrLoadManager::instance->CurrentLevel();
+    // A fresh save plays level 1; the win has already stored the next one.
+    const int level = 1;
+    EXPECT_EQ(SaveOrLoadManager::instance->CurrentLevel(), 2);
     const RunRecord* run = RunRecord::instance.Get();
     ASSERT_NE(run, nullptr);
     EXPECT_GT(seen.kills, 0) << "the squad shot enemies on its way";

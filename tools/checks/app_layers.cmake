@@ -2,8 +2,9 @@
 # one drawn above it; main.cpp at the root sees every room. Run by CTest: cmake -DROOT=<repo> -P app_layers.cmake
 #
 #                 viewer        (the window, its renderer, inspector, audio, the page's loop)
-#                /      \
-#         commands      screen  (the game's rectangle in a window, keys as the game's input)
+#                /   |  \
+#         commands sound screen (sound: the game's clips made in code and their mix;
+#                                screen: the game's rectangle in a window, keys as the game's input)
 #                       (commands: one file per command, the option table, dispatch)
 #             /    |     |    \
 #       checks  play  harness  editor
@@ -18,8 +19,9 @@ set(allowed_play "host;output")
 set(allowed_checks "host;output")
 set(allowed_commands "host;output;editor;harness;play;checks")
 set(allowed_screen "")
-set(allowed_viewer "host;output;editor;harness;play;checks;commands;screen")
-set(rooms output host editor harness play checks commands screen viewer)
+set(allowed_sound "")
+set(allowed_viewer "host;output;editor;harness;play;checks;commands;screen;sound")
+set(rooms output host editor harness play checks commands screen sound viewer)
 
 set(problems 0)
 file(GLOB_RECURSE files "${ROOT}/src/app/*.h" "${ROOT}/src/app/*.cpp")

@@ -16,6 +16,7 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         w.content = o.content;
         w.mute = o.mute;
         w.measure = o.measure;
+        w.showFps = o.showFps;
         w.width = o.width;
         w.height = o.height;
         w.input = o.input;

@@ -14,6 +14,7 @@ struct PlayOptions {
     std::optional<double> seconds;               // the window: close after this many real seconds
     bool mute = false;                           // the window plays no sound
     bool measure = false;                        // the window reports its frame rate at the end
+    bool showFps = false;                        // the window shows its frame rate on the HUD
     int width = 0, height = 0;                   // the window's size; 0: its default
     std::optional<std::filesystem::path> input;  // the window: an input script played along
     bool autopilot = false;                      // the window: the built-in player plays

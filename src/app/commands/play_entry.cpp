@@ -28,6 +28,7 @@ CommandRun DeclarePlay(CLI::App& command, CommandContext& context) {
     command.add_flag("--porcelain", play->porcelain, "headless: print one JSON line per level result only");
     command.add_flag("--mute", play->mute, "play no sound");
     command.add_flag("--measure", play->measure, "report the window's frame rate at the end");
+    command.add_flag("--fps", play->showFps, "the window: show the frame rate on the HUD (F4 too)");
     command.add_flag("--autopilot", play->autopilot, "the window: the built-in player plays");
     AddSizeOption(command, play->width, play->height, "the window's size (default 540x960)");
     command.add_option_function<std::string>(

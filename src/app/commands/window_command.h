@@ -32,6 +32,8 @@ struct WindowOptions {
     std::optional<int> level;
     // Play: report the frame rate (frames, time, mean, worst) at the end.
     bool measure = false;
+    // Play and Shot: the HUD shows the window's frame rate (F4 turns it on and off).
+    bool showFps = false;
     // Shot: the frame rendered, the real frame time, the input script and the picture.
     uint64_t frames = 1;
     std::optional<double> dt;

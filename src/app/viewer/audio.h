@@ -1,12 +1,11 @@
 #pragma once
-// The game's sounds as short generated tones: each clip name gets its own pitch, so shots,
-// blasts and pickups are told apart by ear. Reads what the engine played from the effects log.
+// The game's sounds on the machine's sound device: the clips the project makes in code, mixed
+// (app/sound/mixer.h) from what the engine played, with the music loop under them.
 #include <SDL.h>
 
-#include <cstdint>
-#include <mutex>
 #include <string>
-#include <vector>
+
+#include "app/sound/mixer.h"
 
 namespace app {
 
@@ -20,28 +19,14 @@ class ViewerAudio {
     // Opens the default output device (SDL's audio must be initialised); false with a message.
     // Sounds played before this call are not heard.
     bool Open(std::string& error);
-    // Starts a tone for each sound the engine played since the last call.
+    // Starts the clips of what the engine played since the last call; follows the sound setting.
     void Poll();
 
-    // The pitch of a clip, in Hz: the same name always sounds the same.
-    static float PitchOf(const std::string& clipName);
-
   private:
-    struct Voice {
-        float frequency = 440;
-        float phase = 0;
-        float volume = 0.2f;
-        int samplesLeft = 0;
-        int samplesTotal = 0;
-    };
     static void Callback(void* self, Uint8* stream, int bytes);
-    void Mix(float* out, int samples);
 
     SDL_AudioDeviceID device_ = 0;
-    int rate_ = 44100;
-    uint64_t seen_ = 0;
-    std::mutex mutex_;
-    std::vector<Voice> voices_;
+    SoundMixer mixer_{44100};
 };
 
 }  // namespace app

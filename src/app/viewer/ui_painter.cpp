@@ -99,6 +99,7 @@ void UiPainter::PaintItem(const eng::UiDrawItem& item, ImDrawList& draw) {
         }
         case eng::UiDrawItem::Kind::Text:
             if (fpsLabel_ && item.entity == fpsLabel_) {
+                if (!showFps) break;
                 // The page counts game time, which slow motion stretches; the window shows its own rate.
                 Text(draw, r, std::to_string(int(std::lround(fps_))) + " fps", item.fontSize, item.color);
                 break;
@@ -141,35 +142,59 @@ void UiPainter::PaintGuiBoxes(const eng::World& world, ImDrawList& draw) {
 }
 
 void UiPainter::PaintWorldLabels(const eng::World& world, ImDrawList& draw) {
+    labels_.clear();
     const eng::Camera* camera = world.mainCamera();
     if (!camera) return;
     std::vector<eng::TextLabel*> labels;
     world.FindAll(labels);
     float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
     ImFont* font = font_ ? font_ : ImGui::GetFont();
+    struct Placed {
+        const eng::TextLabel* label;
+        float depth;
+        eng::Rect rect;
+        float pixels;
+    };
+    std::vector<Placed> placed;
     for (const eng::TextLabel* label : labels) {
         if (!label->enabled() || label->text.empty() || eng::UiCanvas::Of(label->entity())) continue;
         eng::Vec3 at = camera->WorldToScreenPoint(label->transform().position());
-        if (at.z <= camera->nearClipPlane) continue;
-        // Out of the picture above or below, or far to a side: not in view, not shown.
-        if (at.y < 0 || at.y > screen_.y || at.x < -screen_.x * 0.5f || at.x > screen_.x * 1.5f) continue;
+        if (at.z <= camera->nearClipPlane) continue;  // behind the camera
         // fontSize is in hundredths of a world unit for a label standing in the world.
         float pixels = label->fontSize / 100.0f * screen_.y / (2 * at.z * std::max(tanHalf, 1e-3f));
         pixels = std::clamp(pixels, 6.0f, 400.0f);
         ImVec2 extent =
             font->CalcTextSizeA(std::max(1.0f, pixels * scale_.y), FLT_MAX, 0, label->text.c_str());
-        float halfW = std::min(extent.x / scale_.x * 0.5f, screen_.x * 0.5f), halfH = pixels * 0.5f;
-        // Kept whole on the screen and between the heads-up display's top and bottom pieces.
-        eng::Vec2 c = KeepInBand({at.x, at.y}, {halfW + 2, halfH}, screen_, band_);
-        eng::Rect r{c.x - halfW - 1, c.y - pixels, halfW * 2 + 2, pixels * 2};
-        eng::Color shadow{0, 0, 0, 0.6f * label->color.a};
-        Text(draw, {r.x + 2, r.y - 2, r.width, r.height}, label->text, pixels, shadow);
-        Text(draw, r, label->text, pixels, label->color);
+        float halfW = extent.x / scale_.x * 0.5f, halfH = pixels * 0.5f;
+        // A label belongs to its object: one not wholly on the screen and clear of the HUD is not shown.
+        if (at.x - halfW < 0 || at.x + halfW > screen_.x || at.y - halfH < band_.low ||
+            at.y + halfH > band_.high)
+            continue;
+        placed.push_back({label, at.z, {at.x - halfW - 1, at.y - pixels, halfW * 2 + 2, pixels * 2}, pixels});
+    }
+    // Nearer labels first; a farther one that would overlap a nearer one is left out.
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
+    auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+        float ya = a.y + a.height * 0.25f, yb = b.y + b.height * 0.25f;  // the text's own half height
+        return a.x < b.x + b.width && b.x < a.x + a.width && ya < yb + b.height * 0.5f &&
+               yb < ya + a.height * 0.5f;
+    };
+    for (const Placed& p : placed) {
+        bool clear = std::none_of(labels_.begin(), labels_.end(),
+                                  [&](const eng::Rect& r) { return overlap(r, p.rect); });
+        if (!clear) continue;
+        labels_.push_back(p.rect);
+        const eng::Rect& r = p.rect;
+        eng::Color shadow{0, 0, 0, 0.6f * p.label->color.a};
+        Text(draw, {r.x + 2, r.y - 2, r.width, r.height}, p.label->text, p.pixels, shadow);
+        Text(draw, r, p.label->text, p.pixels, p.label->color);
     }
 }
 
-void UiPainter::Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color) {
-    float radius = std::max(12.0f, screen_.y * 0.03f);
+void UiPainter::Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color,
+                       float grow) {
+    float radius = std::max(12.0f, screen_.y * 0.03f) * grow;
     eng::Vec2 place = KeepInBand(at, eng::Vec2(radius + 2), screen_, band_);
     float x = place.x, y = place.y;
     ImVec2 c(X(x), Y(y));
@@ -204,7 +229,8 @@ void UiPainter::PaintBubbles(const eng::World& world, ImDrawList& draw) {
             eng::Vec3 at = camera->WorldToScreenPoint(over);
             eng::Vec2 place =
                 at.z > camera->nearClipPlane ? eng::Vec2(at.x, at.y) : eng::Vec2(screen_.x * 0.5f, 0);
-            Bubble(draw, place, std::to_string(data->allPlayers.size()), {0.98f, 0.6f, 0.08f, 0.97f});
+            Bubble(draw, place, std::to_string(data->allPlayers.size()), {0.98f, 0.6f, 0.08f, 0.97f},
+                   squadPulse);
         }
     }
     // A titan's health over its bar.

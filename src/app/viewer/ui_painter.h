@@ -42,6 +42,14 @@ class UiPainter {
   public:
     // The font texts are drawn in; null: ImGui's default.
     void SetFont(ImFont* font) { font_ = font; }
+    // The HUD's frame-rate text is drawn only when asked for.
+    bool showFps = false;
+    // The squad bubble's scale (a pulse when the squad changes).
+    float squadPulse = 1;
+    // The band between the HUD's pieces at the last Paint.
+    const FreeBand& band() const { return band_; }
+    // World labels drawn at the last Paint (game screen pixels, y up).
+    const std::vector<eng::Rect>& labels() const { return labels_; }
     // realFps: the window's own frame rate, shown in the heads-up display's frame-rate text.
     void Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, double realTime,
                double realFps);
@@ -53,7 +61,7 @@ class UiPainter {
     void PaintWorldLabels(const eng::World& world, ImDrawList& draw);
     void PaintWorldBars(const eng::World& world, ImDrawList& draw);
     void PaintBubbles(const eng::World& world, ImDrawList& draw);
-    void Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color);
+    void Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color, float grow = 1);
     void PaintGlows(const eng::World& world, ImDrawList& draw, double realTime);
     void PaintGuiBoxes(const eng::World& world, ImDrawList& draw);
     void Text(ImDrawList& draw, const eng::Rect& screenRect, const std::string& text, float pixels,
@@ -69,6 +77,7 @@ class UiPainter {
     eng::EntityRef fpsLabel_;
     std::vector<eng::UiDrawItem> items_;
     std::vector<DrawnBubble> bubbles_;
+    std::vector<eng::Rect> labels_;
 };
 
 }  // namespace app

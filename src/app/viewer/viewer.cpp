@@ -18,6 +18,7 @@
 #include "app/play/play_session.h"
 #include "app/screen/key_controls.h"
 #include "app/viewer/audio.h"
+#include "app/viewer/cue_painter.h"
 #include "app/viewer/gl.h"
 #include "app/viewer/input.h"
 #include "app/viewer/inspector.h"
@@ -79,6 +80,7 @@ class Painter {
     bool Init(ViewerWindow& window, const std::filesystem::path& content, std::string& error) {
         window_ = &window;
         ui_.SetFont(window.uiFont());
+        cues_.SetFont(window.uiFont());
         return scene_.Init((content / "figures.json").string(), error);
     }
     void Frame(eng::World& world, float realDt, double clock, double fps) {
@@ -100,7 +102,11 @@ class Painter {
         glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         window_->BeginImGui(realDt);
         eng::Vec2 display(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
-        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), UiAreaOf(view, drawable, display), clock, fps);
+        UiArea area = UiAreaOf(view, drawable, display);
+        cues_.Update(world, clock);
+        ui_.squadPulse = cues_.SquadPulse();
+        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), area, clock, fps);
+        cues_.Paint(world, *ImGui::GetBackgroundDrawList(), area, ui_.band());
         if (showInspector) {
             inspector_.Draw(world, fps);
             ImGui::SetNextWindowPos(ImVec2(display.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));
@@ -108,7 +114,7 @@ class Painter {
             ImGui::Begin("Keys", nullptr,
                          ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoInputs);
-            ImGui::Text("F1 inspector  F2 trigger volumes  F3 debug shapes");
+            ImGui::Text("F1 inspector  F2 trigger volumes  F3 debug shapes  F4 frame rate");
             ImGui::Text("%zu shapes in %zu draws", scene_.stats().instances, drawCalls());
             ImGui::End();
         }
@@ -120,6 +126,9 @@ class Painter {
     // Where the last frame put the game in the window, and its number bubbles.
     const GameViewport& view() const { return view_; }
     const std::vector<DrawnBubble>& bubbles() const { return ui_.bubbles(); }
+    const UiPainter& ui() const { return ui_; }
+    const CuePainter& cues() const { return cues_; }
+    bool& showFps() { return ui_.showFps; }
 
     SceneDrawOptions sceneOptions;
     bool showInspector = false;
@@ -130,6 +139,7 @@ class Painter {
     ViewShake shake_;
     GameViewport view_;
     UiPainter ui_;
+    CuePainter cues_;
     Inspector inspector_;
 };
 
@@ -185,6 +195,7 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         err << "error: " << error << "\n";
         return 1;
     }
+    painter.showFps() = o.showFps;
     for (frame = 1; frame <= o.frames; ++frame) {
         world.input().BeginFrame();
         if (!script.Apply(frame, world, host.loader().ids(), error)) {
@@ -232,6 +243,19 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     line["glQueries"] = frameQueries;            // GL calls of the frame that read something back
     line["glQueriesSettingUp"] = queriesBefore;  // and of the setting up (shader checks and the like)
 #endif
+    // The popups over the world, the steering hand and the world labels drawn.
+    eng::Vec2 o0 = painter.view().origin;
+    OrderedJson popups = OrderedJson::array();
+    for (const DrawnPopup& p : painter.cues().popups())
+        popups.push_back(
+            {{"text", p.text}, {"at", {p.centre.x + o0.x, p.centre.y + o0.y}}, {"alpha", p.alpha}});
+    line["popups"] = popups;
+    if (painter.cues().handShown())
+        line["hand"] = {painter.cues().handAt().x + o0.x, painter.cues().handAt().y + o0.y};
+    OrderedJson labels = OrderedJson::array();
+    for (const eng::Rect& r : painter.ui().labels())
+        labels.push_back({r.x + o0.x, r.y + o0.y, r.width, r.height});
+    line["labels"] = labels;
     out << JsonLine(line) << "\n";
     return 0;
 }
@@ -329,6 +353,7 @@ bool ViewerLoop::Start() {
     s.logs.emplace(s.err, world, s.frame);  // the window's logs stay off standard output
     if (!s.host.StartScene(scene, error)) return fail(2, error);
     if (!s.painter.Init(s.window, o.content, error)) return fail(1, error);
+    s.painter.showFps() = o.showFps;
     s.err << "Playing '" << world.sceneName()
           << "' in a window: mouse press and drag act as touch; F1 shows the "
           << "inspector.\n";
@@ -366,6 +391,7 @@ bool ViewerLoop::Frame() {
                 painter.sceneOptions.triggerVolumes = !painter.sceneOptions.triggerVolumes;
             if (e.key.keysym.sym == SDLK_F3)
                 painter.sceneOptions.debugShapes = !painter.sceneOptions.debugShapes;
+            if (e.key.keysym.sym == SDLK_F4) painter.showFps() = !painter.showFps();
         }
         bool typing = painter.showInspector && ImGui::GetIO().WantCaptureKeyboard;
         if (typing && e.type == SDL_KEYDOWN) continue;  // releases still reach the game
