@@ -24,6 +24,7 @@ float LockedAspect(const eng::World& world) {
     const eng::UiSystem* ui = world.system<eng::UiSystem>();
     if (!ui || ui->TopCanvases().empty()) return 0;
     const eng::UiCanvas* canvas = ui->TopCanvases().front();
+    if (canvas->fillScreen) return 0;  // laid out for any shape
     eng::Vec2 ref = canvas->referenceResolution;
     // Only a portrait layout scaled by its width loses its edges when the window is wider.
     if (ref.x <= 0 || ref.y <= ref.x || canvas->matchHeight > 0.5f) return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 #include <imgui.h>
 
@@ -21,7 +22,9 @@ constexpr double kPopupSeconds = 1.3;
 constexpr double kBurstSeconds = 0.55;
 constexpr double kFlashSeconds = 0.4;
 constexpr double kHitSeconds = 0.12;
-constexpr size_t kMostLive = 160;  // a long fight must not grow the list without end
+constexpr size_t kMostLive = 160;
+constexpr double kMergeSeconds =
+    0.6;  // losses this close together show as one  // a long fight must not grow the list without end
 
 ImU32 Rgba(float r, float g, float b, float a) {
     auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -75,6 +78,7 @@ void CuePainter::Update(const eng::World& world, double realTime) {
         if (cue.kind == CueKind::GateGood || cue.kind == CueKind::GateBad || cue.kind == CueKind::Loss)
             lastSquadChange_ = std::max(lastSquadChange_, born);
         if (life <= 0 || realTime - born > life) continue;
+        if (cue.kind == CueKind::Loss && MergeLoss(cue, born)) continue;
         live_.push_back({std::move(cue), born});
     }
     std::erase_if(live_, [&](const Live& l) { return realTime - l.born > LifeOf(l.cue.kind); });
@@ -82,6 +86,19 @@ void CuePainter::Update(const eng::World& world, double realTime) {
     // A quick swell and a slower settle.
     double t = realTime - lastSquadChange_;
     pulse_ = t >= 0 && t < 0.45 ? 1.0f + 0.45f * float(std::sin(t / 0.45 * 3.14159265)) : 1.0f;
+}
+
+bool CuePainter::MergeLoss(const Cue& cue, double born) {
+    // Members falling one after another on a trap read as one growing "-7", not a column of "-1".
+    for (auto it = live_.rbegin(); it != live_.rend(); ++it) {
+        if (it->cue.kind != CueKind::Loss || born - it->born > kMergeSeconds) continue;
+        int total = std::atoi(it->cue.text.c_str() + 1) + std::atoi(cue.text.c_str() + 1);
+        it->cue.text = "-" + std::to_string(total);
+        it->cue.squad = cue.squad;
+        it->born = born;
+        return true;
+    }
+    return false;
 }
 
 void CuePainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, const FreeBand& band) {

@@ -49,6 +49,8 @@ class CuePainter {
         double born = 0;  // real time
     };
     void PaintHand(ImDrawList& draw, double now);
+    // Adds a loss to one shown a moment ago; false when there is none to add to.
+    bool MergeLoss(const Cue& cue, double born);
 
     ImFont* font_ = nullptr;
     uint64_t seen_ = 0;

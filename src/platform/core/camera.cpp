@@ -13,6 +13,8 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
         .Doc("farthest distance drawn, in units")
         .Field("dutch", &Camera::dutch)
         .Doc("roll of the view, in degrees (set by virtual cameras)")
+        .Field("minAspect", &Camera::minAspect, AtLeast(0))
+        .Doc("narrowest width-to-height ratio whose horizontal field the view keeps; 0: none")
         .Field("backgroundColor", &Camera::backgroundColor)
         .Doc("colour behind everything [r, g, b, a]");
 }

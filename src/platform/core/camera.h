@@ -11,12 +11,13 @@ class Camera : public Component {
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
-    float dutch = 0;  // roll in degrees, set by virtual cameras
+    float dutch = 0;      // roll in degrees, set by virtual cameras
+    float minAspect = 0;  // narrower screens keep this ratio's horizontal field (see Lens)
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
     static void Describe(TypeBuilder<Camera>& t);
 
-    Lens lens() const { return {fieldOfView, nearClipPlane, farClipPlane, dutch}; }
+    Lens lens() const { return {fieldOfView, nearClipPlane, farClipPlane, dutch, minAspect}; }
     CameraPose pose() const;
     // Pixels with y from the bottom; z is the distance along the view direction.
     Vec3 WorldToScreenPoint(Vec3 world) const;

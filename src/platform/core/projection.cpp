@@ -23,7 +23,9 @@ float SafeFov(const Lens& lens) {
 // Half-extent of the picture at distance 1: x and y of the frustum's edge.
 Vec2 HalfExtent(const Lens& lens, Vec2 screen) {
     float halfHeight = Tan(SafeFov(lens) * 0.5f * kDegToRad);
-    return Vec2(halfHeight * screen.x / screen.y, halfHeight);
+    float aspect = screen.x / screen.y;
+    if (lens.minAspect > 0 && aspect < lens.minAspect) halfHeight *= lens.minAspect / aspect;
+    return Vec2(halfHeight * aspect, halfHeight);
 }
 
 }  // namespace
@@ -70,6 +72,10 @@ Mat4 ProjectionMatrix(const Lens& lens, Vec2 screen) {
     screen = SafeScreen(screen);
     float nearClip = std::max(lens.nearClip, 1e-6f);
     float farClip = std::max(lens.farClip, nearClip * 1.0001f);
+    if (lens.minAspect > 0 && screen.x / screen.y < lens.minAspect) {
+        Vec2 half = HalfExtent(lens, screen) * nearClip;
+        return glm::frustum(-half.x, half.x, -half.y, half.y, nearClip, farClip);
+    }
     return glm::perspective(SafeFov(lens) * kDegToRad, screen.x / screen.y, nearClip, farClip);
 }
 

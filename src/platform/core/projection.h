@@ -15,6 +15,9 @@ struct Lens {
     float nearClip = 0.3f;
     float farClip = 1000;
     float dutch = 0;  // roll of the picture about the forward axis, degrees, on top of the pose
+    // A picture narrower than this width-to-height ratio keeps the horizontal field that one of
+    // this ratio has (the vertical field grows instead); 0: the vertical field always holds.
+    float minAspect = 0;
 };
 
 // The pose's rotation with the lens's dutch roll applied.

@@ -11,7 +11,11 @@ void UiCanvas::Describe(TypeBuilder<UiCanvas>& t) {
     t.Field("referenceResolution", &UiCanvas::referenceResolution, Above(0))
         .Doc("width and height in reference pixels the layout is written for")
         .Field("matchHeight", &UiCanvas::matchHeight, Between(0, 1))
-        .Doc("0: reference width fills the screen width; 1: reference height fills its height");
+        .Doc("0: reference width fills the screen width; 1: reference height fills its height")
+        .Field("fillScreen", &UiCanvas::fillScreen)
+        .Doc("the canvas covers the whole screen of any shape, not only its reference area")
+        .Field("minHeight", &UiCanvas::minHeight, AtLeast(0))
+        .Doc("with fillScreen: reference pixels that always fit the screen's height; 0: none");
 }
 
 float UiCanvas::ScaleFactor(Vec2 screen) const {
@@ -20,7 +24,9 @@ float UiCanvas::ScaleFactor(Vec2 screen) const {
     float blend = std::clamp(matchHeight, 0.0f, 1.0f);
     float byWidth = screen.x / referenceResolution.x;
     float byHeight = screen.y / referenceResolution.y;
-    return byWidth + (byHeight - byWidth) * blend;
+    float s = byWidth + (byHeight - byWidth) * blend;
+    if (fillScreen && minHeight > 0) s = std::min(s, screen.y / minHeight);
+    return s;
 }
 
 float UiCanvas::ScaleFactor() const {
@@ -30,6 +36,7 @@ float UiCanvas::ScaleFactor() const {
 UiPlacement UiCanvas::Placement() const {
     Vec2 screen = world().screenSize();
     float s = ScaleFactor(screen);
+    if (fillScreen) return {screen * 0.5f, screen, Vec2(s)};
     return {screen * 0.5f, referenceResolution * s, Vec2(s)};
 }
 

@@ -6,6 +6,10 @@
 //   referenceResolution  [w, h] reference pixels the layout is written for (default 1080 x 1920)
 //   matchHeight          0 = reference width fills the screen width, 1 = reference height fills
 //                        the screen height, in between a linear blend of the two scale factors
+//   fillScreen           the canvas's area is the whole screen, whatever its shape (pieces keep to
+//                        its edges through their anchors), instead of the reference area centred
+//   minHeight            with fillScreen: at least this many reference pixels fit the screen's
+//                        height (a wide screen scales the layout down to keep it whole); 0: none
 // The canvas object's own transform scale is not used.
 #include "platform/core/reflect.h"
 #include "platform/ui/ui_geometry.h"
@@ -16,6 +20,8 @@ class UiCanvas : public Component {
   public:
     Vec2 referenceResolution{1080, 1920};
     float matchHeight = 0;
+    bool fillScreen = false;
+    float minHeight = 0;
 
     static void Describe(TypeBuilder<UiCanvas>& t);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_rect.h"
 
+#include <algorithm>
+
 #include "platform/ui/ui_canvas.h"
 
 namespace eng {
@@ -8,7 +10,13 @@ void UiRect::Describe(TypeBuilder<UiRect>& t) {
     t.Field("position", &UiRect::position)
         .Doc("centre [x, y] relative to the parent's centre, in reference pixels (y up)")
         .Field("size", &UiRect::size, AtLeast(0))
-        .Doc("width and height, in reference pixels");
+        .Doc("width and height, in reference pixels")
+        .Field("anchor", &UiRect::anchor, Between(0, 1))
+        .Doc(
+            "the parent's point the position counts from: [0, 0] lower left, [0.5, 0.5] centre, [1, 1] upper "
+            "right")
+        .Field("shrinkToFit", &UiRect::shrinkToFit)
+        .Doc("scaled down so the rectangle fits inside its parent's");
 }
 
 Rect UiRect::ScreenRect() const {
@@ -22,7 +30,13 @@ UiPlacement UiRect::PlaceChild(const UiPlacement& parent, const Entity& child) {
     UiPlacement p;
     p.scale = parent.scale * own;
     if (const UiRect* r = child.Get<UiRect>()) {
-        p.center = parent.center + r->position * parent.scale;
+        if (r->shrinkToFit && r->size.x > 0 && r->size.y > 0) {
+            Vec2 room = parent.size / glm::max(r->size * p.scale, Vec2(1e-6f));
+            float fit = std::min(1.0f, std::min(room.x, room.y));
+            p.scale *= fit;
+        }
+        Vec2 anchorAt = parent.center + (r->anchor - Vec2(0.5f)) * parent.size;
+        p.center = anchorAt + r->position * parent.scale;
         p.size = r->size * p.scale;
     } else {
         p.center = parent.center;

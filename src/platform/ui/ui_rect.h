@@ -2,8 +2,12 @@
 // The rectangle of a UI object, in its canvas's reference pixels.
 //
 // Scene fields:
-//   position  [x, y] centre, relative to the centre of the parent's rectangle (y up)
+//   position  [x, y] centre, relative to the anchor point of the parent's rectangle (y up)
 //   size      [w, h]
+//   anchor    [x, y] the parent's point the position counts from: [0, 0] its lower-left corner,
+//             [1, 1] its upper-right, default [0.5, 0.5] its centre (pieces kept to an edge of a
+//             screen of any shape)
+//   shrinkToFit  scaled down (never up) so the rectangle fits inside the parent's
 // The parent's rectangle is the nearest ancestor's UiRect, or the canvas's whole reference area.
 // An object without a UiRect fills its parent's rectangle. The object's transform scale (x, y)
 // grows its rectangle about its centre and scales everything below it; its transform position
@@ -17,6 +21,8 @@ class UiRect : public Component {
   public:
     Vec2 position{0};
     Vec2 size{100, 100};
+    Vec2 anchor{0.5f, 0.5f};
+    bool shrinkToFit = false;
 
     static void Describe(TypeBuilder<UiRect>& t);
 

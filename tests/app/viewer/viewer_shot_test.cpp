@@ -29,6 +29,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text_label.h"
 #include "sandbox/building_placement.h"
+#include "shot_fixture.h"
 #include "squad/player_base.h"
 #include "ui/level_progress.h"
 #include "ui/run_record.h"
@@ -39,109 +40,11 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kWidth = 540, kHeight = 960;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    struct Px {
-        int r, g, b;
-    };
-    // x from the left, y from the bottom (the engine's screen convention).
-    Px At(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(height - 1 - y, 0, height - 1);
-        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    // The share of pixels inside [x0, x1) x [y0, y1) (engine pixels) that pass the test.
-    double Share(float x0, float y0, float x1, float y1, const std::function<bool(Px)>& test) const {
-        int n = 0, hit = 0;
-        for (int y = int(y0); y < int(y1); ++y)
-            for (int x = int(x0); x < int(x1); ++x) {
-                ++n;
-                hit += test(At(x, y)) ? 1 : 0;
-            }
-        return n ? double(hit) / n : 0;
-    }
-};
+class ViewerShot : public shot_test::ShotFixture {};
 
-class ViewerShot : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        app::RegisterAllTypes();
-        dir_ = fs::temp_directory_path() / ("squadrun-shot-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Renders frame `frames` of the scene with the input script; false with the output.
-    bool Shoot(const std::string& scene, uint64_t frames, const std::string& script, Picture& pic,
-               eng::Vec2 size, bool autopilot = false, std::string* report = nullptr) {
-        fs::path input = dir_ / "input.json", out = dir_ / "shot.png";
-        std::ofstream(input) << script;
-        // The GL driver (Mesa, loaded and unloaded by SDL) keeps allocations of its own to the end,
-        // which the sanitizer build's leak checker would report as the executable's.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
-        std::string cmd = env + std::string(SQUADRUN_EXE) + " shot \"" + scene + "\" --frames " +
-                          std::to_string(frames) + " --size " + std::to_string(int(size.x)) + "x" +
-                          std::to_string(int(size.y)) + " --input " + input.string() + " --out " +
-                          out.string() + (autopilot ? " --autopilot" : "") + " 2>&1";
-        std::string output;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return false;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        int status = ::pclose(p);
-        EXPECT_EQ(status, 0) << output;
-        if (report) *report = output;
-        int channels = 0;
-        stbi_uc* data = stbi_load(out.string().c_str(), &pic.width, &pic.height, &channels, 4);
-        EXPECT_NE(data, nullptr) << "no picture: " << output;
-        if (!data) return false;
-        pic.rgba.assign(data, data + size_t(pic.width) * size_t(pic.height) * 4);
-        stbi_image_free(data);
-        EXPECT_EQ(pic.width, int(size.x));
-        EXPECT_EQ(pic.height, int(size.y));
-        return status == 0;
-    }
-
-    // The same run in this process: what the engine says is on screen at that frame.
-    // Runs up to `frames` frames, or until `until` holds after one (`frames` then says which).
-    std::unique_ptr<app::Host> Engine(const std::string& scene, uint64_t& frames, const std::string& script,
-                                      eng::Vec2 size, bool autopilot,
-                                      const std::function<bool(eng::World&)>& until) {
-        auto host = std::make_unique<app::Host>();
-        app::HostOptions o;
-        o.contentDir = app::DefaultContentDir();
-        o.temporarySave = true;
-        o.screen = size;
-        std::string error;
-        EXPECT_TRUE(host->Init(o, error)) << error;
-        EXPECT_TRUE(host->StartScene(scene, error)) << error;
-        app::InputScript input;
-        EXPECT_TRUE(input.Load(script, "input.json", error)) << error;
-        std::optional<app::Autopilot> pilot;
-        if (autopilot) pilot.emplace(o.seed);
-        for (uint64_t f = 1; f <= frames; ++f) {
-            host->world().input().BeginFrame();
-            EXPECT_TRUE(input.Apply(f, host->world(), host->loader().ids(), error)) << error;
-            if (pilot) pilot->Drive(host->world());  // after the script, as `shot` does
-            host->Step();
-            if (until && until(host->world())) {
-                frames = f;
-                break;
-            }
-        }
-        return host;
-    }
-    std::unique_ptr<app::Host> Engine(const std::string& scene, uint64_t frames, const std::string& script,
-                                      eng::Vec2 size, bool autopilot = false) {
-        return Engine(scene, frames, script, size, autopilot, {});
-    }
-
-    fs::path dir_;
-};
+using shot_test::ParseReport;
+using shot_test::Picture;
+using shot_test::ShotReport;
 
 eng::Rect ScreenRectOf(eng::World& world, const char* path) {
     eng::Entity* e = world.FindPath(path);
@@ -350,33 +253,6 @@ TEST_F(ViewerShot, ABuildingBeingPlacedIsGreenWhereItFitsAndRedOverUnits) {
     }
 }
 
-// The shot's report line: where the game sits in the picture and what its bubbles say.
-struct ShotReport {
-    eng::Vec2 viewOrigin{0}, viewSize{0};
-    struct Bubble {
-        std::string text;
-        eng::Vec2 at;
-        float radius = 0;
-    };
-    std::vector<Bubble> bubbles;
-};
-
-ShotReport ParseReport(const std::string& output) {
-    ShotReport r;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("\"shot\"") == std::string::npos) continue;
-        nlohmann::json j = nlohmann::json::parse(line);
-        r.viewOrigin = {j["view"][0].get<float>(), j["view"][1].get<float>()};
-        r.viewSize = {j["view"][2].get<float>(), j["view"][3].get<float>()};
-        for (const auto& b : j["bubbles"])
-            r.bubbles.push_back({b["text"].get<std::string>(),
-                                 {b["at"][0].get<float>(), b["at"][1].get<float>()},
-                                 b["radius"].get<float>()});
-    }
-    return r;
-}
-
 // The squad's bubble: amber ring-filled disc with white digits.
 bool Amber(Picture::Px p) {
     return p.r > 200 && p.g > 110 && p.g < 190 && p.b < 80;
@@ -462,62 +338,116 @@ TEST_F(ViewerShot, TheProgressBarFillsAsTheSquadRunsTheTrack) {
     EXPECT_GT(edges[1], edges[0] + 40) << "the bar moved on";
 }
 
-TEST_F(ViewerShot, ALandscapeWindowShowsTheWholePortraitHudBetweenBars) {
-    const eng::Vec2 window(1280, 720);
+// Any phone's shape is filled, portrait 9:16 to beyond 9:21 and landscape: the game takes the whole
+// window (no bars), the HUD keeps to the window's edges, whole and drawn, the meter's panel stays
+// within 12% of the height and its labels at least 12 pixels high.
+TEST_F(ViewerShot, EveryPhoneShapeIsFilledWithTheHudAtItsEdges) {
     const uint64_t frame = 200;
-    Picture pic;
-    std::string output;
-    ASSERT_TRUE(Shoot("Level 1", frame, "[]", pic, window, true, &output));
-    ShotReport report = ParseReport(output);
-    // The 9:16 game fills the window's height, centred.
-    EXPECT_EQ(report.viewSize, eng::Vec2(405, 720));
-    EXPECT_EQ(report.viewOrigin, eng::Vec2(437, 0));
-    auto bar = [](Picture::Px p) { return p.r < 16 && p.g < 16 && p.b < 20; };
-    EXPECT_GT(pic.Share(0, 0, 437, 720, bar), 0.99) << "the left bar";
-    EXPECT_GT(pic.Share(842, 0, 1280, 720, bar), 0.99) << "the right bar";
-    EXPECT_LT(pic.Share(437, 0, 842, 720, bar), 0.2) << "the game between them";
+    const eng::Vec2 windows[] = {{390, 844}, {360, 800}, {540, 960}, {844, 390}, {1280, 720}};
+    for (eng::Vec2 window : windows) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        Picture pic;
+        std::string output;
+        ASSERT_TRUE(Shoot("Level 1", frame, "[]", pic, window, true, &output));
+        ShotReport report = ParseReport(output);
+        EXPECT_EQ(report.viewSize, window) << "the game takes the whole window";
+        EXPECT_EQ(report.viewOrigin, eng::Vec2(0, 0));
+        auto bar = [](Picture::Px p) { return p.r < 16 && p.g < 16 && p.b < 20; };
+        float edge = window.y * 0.04f;
+        EXPECT_LT(pic.Share(0, 0, window.x, edge, bar), 0.5) << "no bar below";
+        EXPECT_LT(pic.Share(0, window.y - edge, window.x, window.y, bar), 0.5) << "no bar above";
+        EXPECT_LT(pic.Share(0, 0, window.x * 0.04f, window.y, bar), 0.5) << "no bar on the left";
 
-    // The HUD as the game lays it out on a screen of the view's size, moved to the view.
-    auto host = Engine("Level 1", frame, "[]", report.viewSize, true);
-    eng::World& world = host->world();
-    struct Widget {
-        const char* path;
-    } widgets[] = {{"UI/HUDPage/PauseButton"},
-                   {"UI/HUDPage/SuperPowerMeter/WeightDropButton"},
-                   {"UI/HUDPage/SuperPowerMeter/TimberDropButton"},
-                   {"UI/HUDPage/SuperPowerMeter/MissileButton"},
-                   {"UI/HUDPage/SuperPowerMeter/HellBladeButton"},
-                   {"UI/HUDPage/SuperPowerMeter/BazookaButton"}};
-    for (const Widget& w : widgets) {
-        SCOPED_TRACE(w.path);
-        eng::Rect r = ScreenRectOf(world, w.path);
-        r.x += report.viewOrigin.x;
-        ASSERT_GT(r.width, 20);
-        // Whole inside the view, and drawn: its face is the button's colour (or its locked look).
-        EXPECT_GE(r.x, report.viewOrigin.x);
-        EXPECT_LE(r.x + r.width, report.viewOrigin.x + report.viewSize.x);
-        EXPECT_GE(r.y, 0);
-        EXPECT_LE(r.y + r.height, report.viewSize.y);
-        eng::Color c = world.FindPath(w.path)->Get<eng::Button>()->color;
-        float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-        eng::Color locked{(c.r + (grey - c.r) * 0.75f) * 0.6f, (c.g + (grey - c.g) * 0.75f) * 0.6f,
-                          (c.b + (grey - c.b) * 0.75f) * 0.6f, 1};
-        auto near = [](Picture::Px p, eng::Color k) {
-            return std::abs(p.r - k.r * 255) < 30 && std::abs(p.g - k.g * 255) < 30 &&
-                   std::abs(p.b - k.b * 255) < 30;
-        };
-        auto face = [&](Picture::Px p) { return near(p, c) || near(p, locked); };
-        // The lower half is the plain face (the upper is lit), the label runs across the middle.
-        EXPECT_GT(pic.Share(r.x + 6, r.y + 4, r.x + r.width - 6, r.y + r.height * 0.3f, face), 0.6);
+        auto host = Engine("Level 1", frame, "[]", window, true);
+        eng::World& world = host->world();
+        // The top pieces keep to the top edge, the meter to the bottom one.
+        eng::Rect pause = ScreenRectOf(world, "UI/HUDPage/PauseButton");
+        eng::Rect progress = ScreenRectOf(world, "UI/HUDPage/Progress");
+        eng::Rect level = ScreenRectOf(world, "UI/HUDPage/LevelText");
+        eng::Rect panel = ScreenRectOf(world, "UI/HUDPage/SuperPowerMeter/Panel");
+        for (const eng::Rect& top : {pause, progress, level}) {
+            EXPECT_GE(top.y + top.height, window.y * 0.9f);
+            EXPECT_LE(top.y + top.height, window.y);
+        }
+        EXPECT_GE(pause.x + pause.width, window.x * 0.9f) << "the pause button in the upper right corner";
+        EXPECT_LE(level.x, window.x * 0.1f) << "the level in the upper left corner";
+        EXPECT_GE(panel.y, 0);
+        EXPECT_LE(panel.y, window.y * 0.05f);
+        EXPECT_LE(panel.height, window.y * 0.12f + 0.5f) << "the meter's panel";
+        EXPECT_EQ(world.FindPath("UI/HUDPage/LevelText")->Get<eng::TextLabel>()->text, "LEVEL 1");
+        const char* buttons[] = {"WeightDropButton", "TimberDropButton", "MissileButton", "HellBladeButton",
+                                 "BazookaButton"};
+        for (const char* name : buttons) {
+            SCOPED_TRACE(name);
+            std::string path = std::string("UI/HUDPage/SuperPowerMeter/") + name;
+            eng::Rect r = ScreenRectOf(world, path.c_str());
+            ASSERT_GT(r.width, 20);
+            EXPECT_GE(r.x, 0);
+            EXPECT_LE(r.x + r.width, window.x);
+            // Readable: the label's letters are at least 12 pixels high.
+            const eng::Entity* label = world.FindPath(path + "/Label");
+            eng::UiPlacement place;
+            ASSERT_TRUE(eng::PlaceOnScreen(*label, place));
+            EXPECT_GE(label->Get<eng::TextLabel>()->fontSize * place.scale.y, 12.0f);
+            // Drawn: its face is the button's colour (or its locked look) in its lower part.
+            eng::Color c = world.FindPath(path)->Get<eng::Button>()->color;
+            float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            eng::Color locked{(c.r + (grey - c.r) * 0.75f) * 0.6f, (c.g + (grey - c.g) * 0.75f) * 0.6f,
+                              (c.b + (grey - c.b) * 0.75f) * 0.6f, 1};
+            auto near = [](Picture::Px p, eng::Color k) {
+                return std::abs(p.r - k.r * 255) < 30 && std::abs(p.g - k.g * 255) < 30 &&
+                       std::abs(p.b - k.b * 255) < 30;
+            };
+            auto face = [&](Picture::Px p) { return near(p, c) || near(p, locked); };
+            EXPECT_GT(pic.Share(r.x + 3, r.y + 2, r.x + r.width - 3, r.y + r.height * 0.2f, face), 0.5);
+        }
+        ASSERT_FALSE(report.bubbles.empty());
+        EXPECT_GT(report.bubbles.front().at.x, 0);
+        EXPECT_LT(report.bubbles.front().at.x, window.x);
     }
-    // The progress bar at the top, inside the view.
-    eng::Rect progress = ScreenRectOf(world, "UI/HUDPage/Progress");
-    EXPECT_GE(progress.x, 0);
-    EXPECT_LE(progress.x + progress.width, report.viewSize.x);
-    EXPECT_GT(progress.y, report.viewSize.y * 0.85f);
-    ASSERT_FALSE(report.bubbles.empty());
-    EXPECT_GT(report.bubbles.front().at.x, report.viewOrigin.x);
-    EXPECT_LT(report.bubbles.front().at.x, report.viewOrigin.x + report.viewSize.x);
+}
+
+// A world label belongs to its object: none is drawn pinned to the screen's edge or over the HUD,
+// and none over another.
+TEST_F(ViewerShot, WorldLabelsStayWithTheirObjectsAndApart) {
+    const eng::Vec2 size(kWidth, kHeight);
+    for (uint64_t frame : {100u, 500u, 1200u, 1700u}) {
+        SCOPED_TRACE(frame);
+        std::string output;
+        Picture pic;
+        ASSERT_TRUE(Shoot("Level 1", frame, "[]", pic, size, true, &output));
+        ShotReport report = ParseReport(output);
+        auto host = Engine("Level 1", frame, "[]", size, true);
+        eng::Rect progress = ScreenRectOf(host->world(), "UI/HUDPage/ProgressBack");
+        eng::Rect panel = ScreenRectOf(host->world(), "UI/HUDPage/SuperPowerMeter/Panel");
+        // Where the world's labels project: a drawn label is centred on one of them, never moved.
+        std::vector<eng::Vec2> anchors;
+        std::vector<eng::TextLabel*> all;
+        host->world().FindAll(all);
+        for (const eng::TextLabel* l : all) {
+            eng::Vec3 at = host->world().mainCamera()->WorldToScreenPoint(l->transform().position());
+            if (at.z > 0) anchors.push_back({at.x, at.y});
+        }
+        for (size_t i = 0; i < report.labels.size(); ++i) {
+            const eng::Rect& r = report.labels[i];
+            eng::Vec2 c = r.center();
+            bool onItsObject = std::any_of(anchors.begin(), anchors.end(), [&](eng::Vec2 a) {
+                return std::abs(a.x - c.x) < 1.5f && std::abs(a.y - c.y) < 1.5f;
+            });
+            EXPECT_TRUE(onItsObject) << "label " << i << " at " << c.x << ", " << c.y << " is not pinned";
+            EXPECT_GE(r.x, 0);
+            EXPECT_LE(r.x + r.width, size.x);
+            EXPECT_GE(r.y + r.height * 0.25f, panel.y + panel.height) << "clear of the meter";
+            EXPECT_LE(r.y + r.height * 0.75f, progress.y) << "clear of the top bar";
+            for (size_t j = i + 1; j < report.labels.size(); ++j) {
+                const eng::Rect& o = report.labels[j];
+                bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x ||
+                             r.y + r.height * 0.75f <= o.y + o.height * 0.25f ||
+                             o.y + o.height * 0.75f <= r.y + r.height * 0.25f;
+                EXPECT_TRUE(apart) << "labels " << i << " and " << j;
+            }
+        }
+    }
 }
 
 TEST_F(ViewerShot, TheWinPageShowsTheRunsFigures) {
