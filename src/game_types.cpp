@@ -10,6 +10,7 @@
 #include "enemies/enemy_spawner.h"
 #include "enemies/invation_data.h"
 #include "enemies/normal_enemy.h"
+#include "enemies/sink_when_dead.h"
 #include "enemies/skinned_mesh_renderer.h"
 #include "enemies/spawn_manager.h"
 #include "enemies/static_spawn_point.h"
@@ -112,6 +113,7 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.Register<EnemySight>();
     registry.Register<InvationData>();
     registry.Register<Normal_Enemy>();
+    registry.Register<SinkWhenDead>();
     registry.Register<SkinnedMeshRenderer>();
     registry.Register<SpawnManager>();
     registry.Register<StaticSpawnPoint>();

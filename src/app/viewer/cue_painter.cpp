@@ -172,17 +172,9 @@ void CuePainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& 
                     draw.AddText(font, size * scale_.y, ImVec2(p.x + d.x, p.y + d.y),
                                  Rgba(0, 0, 0, alpha * 0.8f), c.text.c_str());
                 draw.AddText(font, size * scale_.y, p, Rgba(r, g, b, alpha), c.text.c_str());
-                if (pickup) {
-                    // A gun: barrel, body and grip, left of the name.
-                    float ix = centre.x - halfW, iy = centre.y, w = icon * 0.85f;
-                    ImU32 col = Rgba(r, g, b, alpha), dark = Rgba(0, 0, 0, alpha * 0.8f);
-                    ImVec2 b0(X(ix), Y(iy + w * 0.22f)), b1(X(ix + w), Y(iy + w * 0.02f));
-                    ImVec2 g0(X(ix + w * 0.15f), Y(iy + w * 0.02f)), g1(X(ix + w * 0.4f), Y(iy - w * 0.38f));
-                    draw.AddRectFilled(ImVec2(b0.x - o, b0.y - o), ImVec2(b1.x + o, b1.y + o), dark);
-                    draw.AddRectFilled(ImVec2(g0.x - o, g0.y - o), ImVec2(g1.x + o, g1.y + o), dark);
-                    draw.AddRectFilled(b0, b1, col);
-                    draw.AddRectFilled(g0, g1, col);
-                }
+                if (pickup)
+                    PaintPickupIcon(draw, c.text, {centre.x - halfW, centre.y}, icon * 0.85f,
+                                    {r, g, b, alpha}, o);
                 drawn_.push_back({c.text, centre, alpha});
                 break;
             }
@@ -221,6 +213,33 @@ void CuePainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& 
     }
     PaintHand(draw, now_);
     draw.PopClipRect();
+}
+
+void CuePainter::PaintPickupIcon(ImDrawList& draw, const std::string& what, eng::Vec2 at, float w,
+                                 eng::Color color, float outline) {
+    auto X = [&](float x) { return offset_.x + x * scale_.x; };
+    auto Y = [&](float y) { return offset_.y + (screen_.y - y) * scale_.y; };
+    ImU32 col = Rgba(color.r, color.g, color.b, color.a), dark = Rgba(0, 0, 0, color.a * 0.8f);
+    auto box = [&](float x0, float y0, float x1, float y1) {
+        ImVec2 a(X(at.x + x0 * w), Y(at.y + y1 * w)), b(X(at.x + x1 * w), Y(at.y + y0 * w));
+        draw.AddRectFilled(ImVec2(a.x - outline, a.y - outline), ImVec2(b.x + outline, b.y + outline), dark);
+        draw.AddRectFilled(a, b, col);
+    };
+    static const char* guns[] = {"PISTOL", "RIFLE", "UZI", "BAZOOKA", "MINES"};
+    bool gun = std::any_of(std::begin(guns), std::end(guns), [&](const char* g) { return what == g; });
+    if (gun) {
+        box(0, 0.02f, 1, 0.22f);          // barrel and body
+        box(0.15f, -0.38f, 0.4f, 0.02f);  // grip
+    } else if (what == "SHIELD") {
+        ImVec2 c(X(at.x + w * 0.5f), Y(at.y));
+        draw.AddCircleFilled(c, w * 0.5f * scale_.y + outline, dark, 20);
+        draw.AddCircleFilled(c, w * 0.5f * scale_.y, col, 20);
+        draw.AddCircleFilled(c, w * 0.22f * scale_.y, dark, 16);
+    } else {
+        box(0.05f, -0.3f, 0.95f, 0.3f);  // an ammunition box with its band
+        ImVec2 a(X(at.x + 0.05f * w), Y(at.y + 0.06f * w)), b(X(at.x + 0.95f * w), Y(at.y - 0.06f * w));
+        draw.AddRectFilled(a, b, dark);
+    }
 }
 
 void CuePainter::PaintHand(ImDrawList& draw, double now) {

@@ -49,6 +49,9 @@ class CuePainter {
         double born = 0;  // real time
     };
     void PaintHand(ImDrawList& draw, double now);
+    // A gun, a shield or an ammunition box, `w` wide, left edge at `at` (screen pixels, y up).
+    void PaintPickupIcon(ImDrawList& draw, const std::string& what, eng::Vec2 at, float w, eng::Color color,
+                         float outline);
     // Adds a loss to one shown a moment ago; false when there is none to add to.
     bool MergeLoss(const Cue& cue, double born);
 
