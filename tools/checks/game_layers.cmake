@@ -21,6 +21,7 @@ set(allowed_enemies
     squad/animation_manager.h
     squad/player_base.h
     ui/hud_page.h
+    ui/run_cues.h  # RunCues::NoteHarm (what hurt a member, for the lose page)
     ui/ui_manager.h  # UI_Manager::instance
 )
 set(allowed_flow
@@ -81,16 +82,23 @@ set(allowed_track
     squad/formation.h  # Formation::instance
     squad/i_turn.h
     squad/player_base.h
+    ui/run_cues.h  # RunCues::NoteHarm (what hurt a member, for the lose page)
 )
 set(allowed_ui
     enemies/enemy_base.h
     flow/game_data.h  # GameData::instance (squad and enemy lists)
+    flow/game_enums.h
     flow/game_manager.h  # GameManager::instance
     flow/level_manager.h  # LevelManager::instance
     flow/save_or_load_manager.h  # SaveOrLoadManager::instance
     powers/super_power_slider.h
+    squad/player_base.h  # the run's cues watch the squad
     squad/turn.h
     track/end_point.h
+    track/shield_upgrade.h  # the run's cues see pickups and gates used up
+    track/upgrade_gate.h
+    weapons/gun_data.h
+    weapons/gun_upgrade.h
 )
 set(allowed_weapons
     enemies/enemy_base.h
