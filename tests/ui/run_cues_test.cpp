@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/presentation/effects_log.h"
 #include "platform/ui/ui_text_label.h"
+#include "track/upgrade_gate.h"
 #include "ui/lose_page.h"
 #include "ui/run_cues.h"
 
@@ -51,10 +52,24 @@ struct CuedRun {
 TEST(RunCues, GatesSayWhatTheyDidAtTheSquad) {
     CuedRun run;
     ASSERT_TRUE(test_host::Start(run.host, "Level 1"));
-    run.Play(400, "[]", true);  // the autopilot passes a "+4" gate near frame 134
+    // The level's gates and their texts, before the run uses them up.
+    std::vector<UpgradeGate*> gates;
+    run.host.world().FindAll(gates, true);
+    std::vector<std::pair<eng::Vec3, std::string>> texts;
+    for (const UpgradeGate* g : gates)
+        texts.emplace_back(g->entity().transform().position(),
+                           RunCues::GateText(g->gateActionTypes, g->gateFactor));
+    run.Play(400, "[]", true);  // the autopilot passes a good gate on the first straight
     const Cue* gate = run.First(CueKind::GateGood);
     ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(gate->text, "+4");
+    ASSERT_FALSE(gate->text.empty());
+    EXPECT_TRUE(gate->text[0] == '+' || gate->text[0] == 'x') << gate->text;
+    auto passed = std::min_element(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+        return glm::distance(a.first, gate->at) < glm::distance(b.first, gate->at);
+    });
+    ASSERT_NE(passed, texts.end());
+    EXPECT_LT(glm::distance(passed->first, gate->at), 0.01f) << "the cue stands at a gate of the level";
+    EXPECT_EQ(gate->text, passed->second) << "the text of the gate passed";
     EXPECT_GT(gate->squad.z, 0.0f) << "the squad's middle, not the origin";
     EXPECT_EQ(run.Count(CueKind::Loss), 0u) << "a good gate is no loss";
     EXPECT_GE(eng::EffectsLog::Count(eng::EffectEventKind::SoundPlay, "gate-good"), 1u);

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_text_label.h"
 #include "shot_fixture.h"
 #include "squad/player_base.h"
+#include "ui/run_cues.h"
 #include "ui/steer_hint.h"
 
 namespace {
@@ -21,12 +22,12 @@ class FeedbackShot : public shot_test::ShotFixture {};
 
 const eng::Vec2 kSize(540, 960);
 const std::string kStart = R"([{"frame": 2, "click": "StartButton"}])";
-// Into the "+3" gate on the right, then back so the squad's front runs over the first trap.
+// Into the "+3" gate on the left, then back so the squad's front runs over the trap in the lane.
 const std::string kIntoTheTrap = R"([{"frame": 2, "click": "StartButton"},
-    {"frame": 20, "pointer": [540, 900], "button": 0, "state": "down"}, {"frame": 40, "pointer": [900, 900]},
-    {"frame": 60, "button": 0, "state": "up"},
-    {"frame": 300, "pointer": [540, 900], "button": 0, "state": "down"}, {"frame": 330, "pointer": [400, 900]},
-    {"frame": 360, "button": 0, "state": "up"}])";
+    {"frame": 10, "pointer": [540, 900], "button": 0, "state": "down"}, {"frame": 30, "pointer": [80, 900]},
+    {"frame": 50, "button": 0, "state": "up"},
+    {"frame": 160, "pointer": [540, 900], "button": 0, "state": "down"}, {"frame": 175, "pointer": [720, 900]},
+    {"frame": 190, "button": 0, "state": "up"}])";
 
 bool Red(Picture::Px p) {
     return p.r > 200 && p.g < 110 && p.b < 100;
@@ -65,11 +66,20 @@ TEST_F(FeedbackShot, TheFirstLevelShowsTheSteeringHandUntilTheFirstDrag) {
 }
 
 TEST_F(FeedbackShot, AGatePopsItsNumberOverTheSquadAndTheBubbleSwells) {
-    // The autopilot passes the "+4" gate at frame 134.
+    // The frame the autopilot passes its first good gate, and that gate's text.
+    const uint64_t before = RunCues::LastSequence();
+    std::string text;
+    uint64_t passed = 600;
+    Engine("Level 1", passed, "[]", kSize, true, [&](eng::World&) {
+        for (const Cue& c : RunCues::Since(before))
+            if (c.kind == CueKind::GateGood) text = c.text;
+        return !text.empty();
+    });
+    ASSERT_FALSE(text.empty()) << "no good gate in " << passed << " frames";
     struct Moment {
         uint64_t frame;
         bool popup;
-    } moments[] = {{140, true}, {260, false}};
+    } moments[] = {{passed + 6, true}, {passed + 126, false}};
     std::vector<float> radii;
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.frame);
@@ -81,7 +91,7 @@ TEST_F(FeedbackShot, AGatePopsItsNumberOverTheSquadAndTheBubbleSwells) {
         radii.push_back(report.bubbles.front().radius);
         const ShotReport::Popup* plus = nullptr;
         for (const auto& p : report.popups)
-            if (p.text == "+4") plus = &p;
+            if (p.text == text) plus = &p;
         if (!m.popup) {
             EXPECT_EQ(plus, nullptr) << "faded";
             continue;
@@ -101,9 +111,23 @@ TEST_F(FeedbackShot, AGatePopsItsNumberOverTheSquadAndTheBubbleSwells) {
 }
 
 TEST_F(FeedbackShot, ATrapsLossRisesAsANumberWithRedFlashesWhereTheMembersFell) {
-    const uint64_t frame = 641;  // the front of the squad has run over the trap, the leader not yet
-    auto host = Engine("Level 2", frame, kIntoTheTrap, kSize, false, 2);
-    ASSERT_EQ(GameData::instance->allPlayers.size(), 1u) << "seven of eight fell";
+    // The frame the trap takes its first members, the leader not yet.
+    uint64_t fell = 900;
+    size_t squad = 0;
+    auto host = Engine(
+        "Level 2", fell, kIntoTheTrap, kSize, false,
+        [&](eng::World&) {
+            size_t n = GameData::instance ? GameData::instance->allPlayers.size() : 0;
+            bool dropped = squad > 1 && n < squad;
+            squad = std::max(squad, n);
+            return dropped;
+        },
+        2);
+    ASSERT_GT(squad, 2u) << "the gate gave the squad members to lose";
+    // A few frames on, the squad's front has run over the trap, the leader not yet.
+    const uint64_t frame = fell + 8;
+    host = Engine("Level 2", frame, kIntoTheTrap, kSize, false, 2);
+    ASSERT_EQ(GameData::instance->allPlayers.size(), 1u) << "three of four fell";
     eng::Vec3 trap = host->world().FindPath("Trap")->transform().position();
     eng::Vec3 atTrap = host->world().mainCamera()->WorldToScreenPoint(trap + eng::Vec3(0, 0.8f, 0));
 
@@ -121,8 +145,8 @@ TEST_F(FeedbackShot, ATrapsLossRisesAsANumberWithRedFlashesWhereTheMembersFell) 
     EXPECT_GT(
         pic.Share(loss->at.x - u * 4, loss->at.y - u * 2.5f, loss->at.x + u * 4, loss->at.y + u * 2.5f, Red),
         0.06);
-    // Red flashes around the trap, where the members were.
-    EXPECT_GT(pic.Share(atTrap.x - u * 12, atTrap.y - u * 8, atTrap.x + u * 12, atTrap.y + u * 8, Red), 0.1);
+    // Red flashes around the trap, where the three members were (one flash alone covers about 0.02).
+    EXPECT_GT(pic.Share(atTrap.x - u * 12, atTrap.y - u * 8, atTrap.x + u * 12, atTrap.y + u * 8, Red), 0.06);
 }
 
 TEST_F(FeedbackShot, TheLosePageNamesTheTrap) {
