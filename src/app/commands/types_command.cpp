@@ -3,7 +3,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/editor/scene_file_edit.h"
+#include "app/editor/json_spans.h"
 #include "app/host/host.h"
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"

@@ -1,28 +1,42 @@
 #pragma once
-// Writes a field of a live object back into its scene file as a designer would write it by
-// hand: into the object's own component entry, or as an "override" of the template copy it
-// belongs to. The file's text is changed only where the value goes; the rest keeps its layout.
+// Edits of a scene file's text as a designer would write them by hand, each on the entry the
+// object was loaded from (found by where the loader read it, never by its name): a field goes
+// into the object's own component entry, or becomes an "override" of the template copy it
+// belongs to; a pose goes into the entry's position and rotation. The text changes only where
+// the edit goes; the rest keeps its layout.
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "platform/base/types.h"
 #include "platform/core/reflect.h"
 #include "platform/core/refs.h"
+#include "platform/scene/scene_loader.h"
 
 namespace app {
 
-// The text of a value in the scene files' hand-written spacing: [1, 2, 3], {"a": 1}.
-std::string HandWritten(const eng::Json& value);
+// Where an object's own text stands: its entry's JSON pointer, and its name path below the
+// entry when it is part of a template copy (empty for the entry's own object).
+struct EntryPlace {
+    std::string pointer;
+    std::string inside;
+};
 
-// Sets component.field of entity to value in text (a scene file that built entity; ids are the
-// loaded scene's). False with a reason when the object or component does not come from it.
-bool EditSceneText(std::string& text, const std::map<std::string, eng::EntityRef>& ids,
-                   const eng::Entity& entity, const eng::Component& component, const std::string& field,
-                   const eng::Json& value, std::string& reason);
+// The entry of e in the file the loader read as fileDisplay; false with a reason for objects
+// made while the scene ran, objects of another file, and parts of a template copy that an
+// override could not tell from a same-named sibling.
+bool PlaceOf(const eng::SceneLoader& loader, const std::string& fileDisplay, const eng::Entity& e,
+             EntryPlace& out, std::string& reason);
 
-// The same on a file, written whole or not at all.
-bool EditSceneFile(const std::filesystem::path& file, const std::map<std::string, eng::EntityRef>& ids,
-                   const eng::Entity& entity, const eng::Component& component, const std::string& field,
-                   const eng::Json& value, std::string& reason);
+// Sets component.field of the object at place to value in text.
+bool EditFieldText(std::string& text, const EntryPlace& place, const eng::Entity& entity,
+                   const eng::Component& component, const std::string& field, const eng::Json& value,
+                   std::string& reason);
+
+// Sets the local position and rotation (Euler degrees) of the entry at place in text.
+bool EditPoseText(std::string& text, const EntryPlace& place, const std::string& name, eng::Vec3 position,
+                  eng::Vec3 eulerDegrees, std::string& reason);
+
+// Writes text over file: written beside it and renamed, so a failed write leaves the file as it was.
+bool ReplaceFile(const std::filesystem::path& file, const std::string& text, std::string& reason);
 
 }  // namespace app

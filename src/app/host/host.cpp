@@ -110,6 +110,21 @@ bool Host::StartScene(const std::string& sceneOrPath, std::string& error) {
     return false;
 }
 
+bool Host::StartSceneText(const std::string& text, const std::string& display, const fs::path& file,
+                          std::string& error) {
+    const eng::ProjectSettings& s = loader_->settings();
+    handOver_.clear();
+    started_.clear();
+    std::string name = file.stem().string();
+    std::error_code ec;
+    for (const auto& [n, p] : s.scenes)
+        if (fs::equivalent(s.contentDir / p, file, ec)) name = n;
+    world_->SetKeepStartScene(true);
+    if (!loader_->LoadText(*world_, text, display, name, error)) return false;
+    started_ = world_->sceneName();
+    return true;
+}
+
 void Host::Step() {
     Frame(frameTime_);
 }

@@ -39,6 +39,10 @@ class Host {
     bool Init(const HostOptions& options, std::string& error);
     // Loads the first scene: a build-listed name, or a scene file path.
     bool StartScene(const std::string& sceneOrPath, std::string& error);
+    // Loads a scene from text standing in for file (its includes resolve against the content
+    // folder); it plays as it is. The scene's name is the file's listed name, else its stem.
+    bool StartSceneText(const std::string& text, const std::string& display,
+                        const std::filesystem::path& file, std::string& error);
     // One frame at the fixed real frame time (the caller feeds input first).
     void Step();
     // One frame at another real frame time (a window's).

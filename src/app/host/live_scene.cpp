@@ -16,11 +16,13 @@ namespace fs = std::filesystem;
 bool LiveScene::Open(const HostOptions& options, const std::string& scene, std::string& error) {
     options_ = options;
     scene_ = scene;
+    recorded_.clear();
     HostOptions first = options_;
     first.files = std::make_shared<eng::FileSnapshot>();
-    auto host = std::make_unique<Host>();
-    if (!host->Init(first, error) || !host->StartScene(scene_, error)) {
-        // What there is to watch, so that a fix can be picked up.
+    auto host = Start(first, error);
+    if (!host) {
+        // What there is to watch, so that a fix can be picked up; the error shows in the window.
+        error_ = error;
         eng::ProjectSettings settings;
         std::string ignored;
         if (eng::LoadProjectSettings(options_.contentDir, settings, ignored, first.files.get()))
@@ -28,13 +30,38 @@ bool LiveScene::Open(const HostOptions& options, const std::string& scene, std::
         return false;
     }
     host_ = std::move(host);
-    host_->loader().UseSnapshot(nullptr);  // scenes the game loads later are read afresh
     Collect(host_->settings(), *first.files);
     return true;
 }
 
+std::unique_ptr<Host> LiveScene::Start(const HostOptions& options, std::string& error) {
+    auto host = std::make_unique<Host>();
+    if (!host->Init(options, error)) return nullptr;
+    if (!(startWith ? startWith(*host, error) : host->StartScene(scene_, error))) return nullptr;
+    host->loader().UseSnapshot(nullptr);  // scenes the game loads later are read afresh
+    return host;
+}
+
 void LiveScene::Frame(double dt) {
-    if (host_ && !paused) host_->Frame(dt);
+    if (!paused) Step(dt);
+}
+
+void LiveScene::Step(double dt) {
+    if (!host_) return;
+    if (recorded_.size() <= kMaxReplayFrames) recorded_.push_back({dt, host_->world().input().Take()});
+    host_->Frame(dt);
+}
+
+bool LiveScene::Replay(uint64_t frames, const std::string& scene) {
+    if (recorded_.size() > kMaxReplayFrames) return false;
+    eng::World& w = host_->world();
+    for (const Recorded& r : recorded_) {
+        if (w.quitRequested()) break;
+        w.input().BeginFrame();
+        w.input().Restore(r.input);
+        host_->Frame(r.dt);
+    }
+    return w.time().frameCount == frames && w.sceneName() == scene;
 }
 
 uint64_t LiveScene::frameCount() const {
@@ -112,9 +139,13 @@ bool LiveScene::Reload() {
             error = "unknown scene '" + scene_ + "': not in the build list and not a scene file";
             ok = false;
         } else {
-            eng::SceneLoader check(settings);
-            check.UseSnapshot(snapshot);
-            ok = check.Check(file, error);
+            if (checkWith) {
+                ok = checkWith(error);
+            } else {
+                eng::SceneLoader check(settings);
+                check.UseSnapshot(snapshot);
+                ok = check.Check(file, error);
+            }
         }
     }
     HostOptions next = options_;
@@ -130,20 +161,36 @@ bool LiveScene::Reload() {
         return false;
     }
     const uint64_t frames = frameCount();
+    const std::string scene = host_ ? host_->world().sceneName() : "";
     host_.reset();  // one host at a time: they share the process's random source and save file
-    auto host = std::make_unique<Host>();
-    if (!host->Init(next, error) || !host->StartScene(scene_, error)) {
+    host_ = Start(next, error);
+    if (!host_) {
         error_ = error;
+        recorded_.clear();
         std::error_code ignored;
         fs::remove_all(next.temporaryFolder, ignored);
         return false;
     }
-    host_ = std::move(host);
-    host_->loader().UseSnapshot(nullptr);
-    // The same moment of the run, at the fixed frame time, with no input.
-    while (host_->world().time().frameCount < frames && !host_->world().quitRequested()) {
-        host_->world().input().BeginFrame();
-        host_->Step();
+    // The same moment of the run: the same input at the same frame times.
+    if (frames == 0 || Replay(frames, scene)) {
+        note_ = "back at frame " + std::to_string(frames);
+    } else {
+        const uint64_t reached = frameCount();
+        const bool tooLong = recorded_.size() > kMaxReplayFrames;
+        host_.reset();  // takes its temporary folder with it: the fresh host makes its own
+        HostOptions again = next;
+        again.temporaryFolder.clear();
+        host_ = Start(again, error);
+        recorded_.clear();
+        if (!host_) {
+            error_ = error;
+            return false;
+        }
+        note_ = tooLong
+                    ? "the run restarted: " + std::to_string(frames) +
+                          " frames are more than a reload replays (" + std::to_string(kMaxReplayFrames) + ")"
+                    : "the run restarted: replaying its input reached frame " + std::to_string(reached) +
+                          " of '" + scene + "', not frame " + std::to_string(frames);
     }
     error_.clear();
     ++reloads_;

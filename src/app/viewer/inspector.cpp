@@ -1,12 +1,12 @@
 #include "app/viewer/inspector.h"
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
-#include "app/editor/scene_file_edit.h"
-#include "app/host/live_scene.h"
 #include "platform/base/mathx.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/reflect.h"
@@ -38,50 +38,26 @@ void Inspector::SelectPath(eng::World& world, const std::string& path) {
     Select(path.empty() ? nullptr : world.FindPath(path));
 }
 
-void Inspector::SetSceneFiles(LiveScene& live) {
-    edits_.clear();
-    sceneFile_.clear();
-    ids_ = nullptr;
-    if (!live.hasScene()) return;
-    sceneFile_ = live.sceneFile();
-    ids_ = &live.host().loader().ids();
-}
-
-void Inspector::Edited(eng::Component& c, const eng::FieldInfo& field) {
-    for (const Edit& e : edits_)
-        if (e.component.Get() == &c && e.field == field.name) return;
-    edits_.push_back({c.entity().ref(), eng::Ref<eng::Component>(&c), field.name});
-}
-
-std::string Inspector::WriteEdits() {
-    if (edits_.empty()) return "no edited fields to write";
-    if (sceneFile_.empty() || !ids_) return "this window has no scene file to write to";
-    size_t written = 0;
-    std::string failed;
-    for (const Edit& e : edits_) {
-        eng::Entity* entity = e.entity.Get();
-        eng::Component* c = e.component.Get();
-        const eng::FieldInfo* f = c ? c->type().FindField(e.field) : nullptr;
-        if (!entity || !f) continue;
-        std::string reason;
-        if (EditSceneFile(sceneFile_, *ids_, *entity, *c, f->name, f->write(static_cast<const void*>(c)),
-                          reason))
-            ++written;
-        else if (failed.empty())
-            failed = reason;
-    }
-    edits_.clear();
-    std::string status = std::to_string(written) + (written == 1 ? " field" : " fields") + " written to " +
-                         sceneFile_.filename().string();
-    return failed.empty() ? status : status + "; not written: " + failed;
+bool Inspector::Shown(const eng::Entity& e) const {
+    if (filter.empty()) return true;
+    auto lower = [](std::string s) {
+        for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    if (lower(e.name()).find(lower(filter)) != std::string::npos) return true;
+    for (size_t i = 0; i < e.childCount(); ++i)
+        if (Shown(*e.Child(i))) return true;
+    return false;
 }
 
 void Inspector::Tree(eng::Entity& e) {
+    if (!Shown(e)) return;
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (e.childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
     if (selected_.Get() == &e) flags |= ImGuiTreeNodeFlags_Selected;
     bool dim = !e.activeInHierarchy();
     if (dim) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    if (!filter.empty()) ImGui::SetNextItemOpen(true, ImGuiCond_Always);
     bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(uintptr_t(e.slot().index) + 1), flags, "%s",
                                   e.name().c_str());
     if (dim) ImGui::PopStyleColor();
@@ -100,7 +76,10 @@ void Inspector::Field(eng::Component& c, const eng::FieldInfo& f) {
     auto write = [&](const eng::Json& v) {
         if (!writable) return;
         f.read(obj, v, ctx);
-        if (!f.property) Edited(c, f);
+    };
+    // Told once the widget lets go of a changed value, so a drag is one edit.
+    auto done = [&] {
+        if (writable && !f.property && onField && ImGui::IsItemDeactivatedAfterEdit()) onField(c, f.name);
     };
     ImGui::PushID(name);
     // Plain kinds are edited in place; references, lists and the rest show their scene-file form.
@@ -108,25 +87,32 @@ void Inspector::Field(eng::Component& c, const eng::FieldInfo& f) {
     if (writable && kind == "a boolean" && value.is_boolean()) {
         bool b = value.get<bool>();
         if (ImGui::Checkbox(name, &b)) write(b);
+        done();
     } else if (writable && kind == "an integer" && value.is_number()) {
         int i = value.get<int>();
         if (ImGui::InputInt(name, &i)) write(i);
+        done();
     } else if (writable && kind == "a number" && value.is_number()) {
         float x = value.get<float>();
         if (ImGui::DragFloat(name, &x, 0.05f)) write(x);
+        done();
     } else if (writable && kind == "a vector [x, y, z]" && value.is_array() && value.size() == 3) {
         float v[3] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
         if (ImGui::DragFloat3(name, v, 0.05f)) write(eng::Json::array({v[0], v[1], v[2]}));
+        done();
     } else if (writable && kind == "a colour [r, g, b, a]" && value.is_array() && value.size() == 4) {
         float c[4] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
                       value[3].get<float>()};
         if (ImGui::ColorEdit4(name, c)) write(eng::Json::array({c[0], c[1], c[2], c[3]}));
+        done();
     } else if (writable && (kind == "a string" || kind.rfind("one of", 0) == 0) && value.is_string() &&
                value.get<std::string>().size() < 255) {
         char buf[256];
         std::snprintf(buf, sizeof buf, "%s", value.get<std::string>().c_str());
-        if (ImGui::InputText(name, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue))
+        if (ImGui::InputText(name, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue)) {
             write(std::string(buf));
+            if (writable && !f.property && onField) onField(c, f.name);
+        }
     } else {
         ImGui::TextWrapped("%s%s: %s", name, f.property ? " (property)" : "", Shorten(value.dump()).c_str());
     }
@@ -145,7 +131,9 @@ void Inspector::Details(eng::Entity& e) {
     eng::Transform& t = e.transform();
     eng::Vec3 p = t.localPosition(), r = t.localEulerAngles(), s = t.localScale();
     if (ImGui::DragFloat3("position", &p.x, 0.05f)) t.SetLocalPosition(p);
+    if (ImGui::IsItemDeactivatedAfterEdit() && onPose) onPose(e);
     if (ImGui::DragFloat3("rotation", &r.x, 0.5f)) t.SetLocalEulerAngles(r);
+    if (ImGui::IsItemDeactivatedAfterEdit() && onPose) onPose(e);
     if (ImGui::DragFloat3("scale", &s.x, 0.01f)) t.SetLocalScale(s);
     eng::Vec3 world = t.position();
     ImGui::TextDisabled("world position %.2f %.2f %.2f", world.x, world.y, world.z);
@@ -165,11 +153,17 @@ void Inspector::Details(eng::Entity& e) {
     }
 }
 
-void Inspector::Draw(eng::World& world, double fps) {
+void Inspector::Draw(eng::World& world, double fps, eng::Vec2 panelTopLeft, eng::Vec2 panelSize) {
     ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.45f, io.DisplaySize.y * 0.5f),
-                             ImGuiCond_FirstUseEver);
+    const bool inPanel = panelSize.x > 0 && panelSize.y > 0;
+    if (inPanel) {
+        ImGui::SetNextWindowPos(ImVec2(panelTopLeft.x, panelTopLeft.y), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(panelSize.x, panelSize.y * 0.45f), ImGuiCond_Always);
+    } else {
+        ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.45f, io.DisplaySize.y * 0.5f),
+                                 ImGuiCond_FirstUseEver);
+    }
     ImGui::SetNextWindowBgAlpha(0.85f);
     if (ImGui::Begin("Hierarchy (F1)")) {
         eng::Time& time = world.time();
@@ -177,6 +171,9 @@ void Inspector::Draw(eng::World& world, double fps) {
                     static_cast<unsigned long long>(time.frameCount), time.time, fps);
         float scale = float(time.timeScale);
         if (ImGui::SliderFloat("time scale", &scale, 0, 2)) time.timeScale = scale;
+        char find[128];
+        std::snprintf(find, sizeof find, "%s", filter.c_str());
+        if (ImGui::InputTextWithHint("##find", "find by name", find, sizeof find)) filter = find;
         ImGui::Separator();
         ImGui::BeginChild("tree");
         for (eng::Entity* root : world.roots()) Tree(*root);
@@ -185,9 +182,15 @@ void Inspector::Draw(eng::World& world, double fps) {
     ImGui::End();
     eng::Entity* selected = selected_.Get();
     if (!selected) return;
-    ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y * 0.5f + 16), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.6f, io.DisplaySize.y * 0.45f - 24),
-                             ImGuiCond_FirstUseEver);
+    if (inPanel) {
+        ImGui::SetNextWindowPos(ImVec2(panelTopLeft.x, panelTopLeft.y + panelSize.y * 0.45f),
+                                ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(panelSize.x, panelSize.y * 0.55f), ImGuiCond_Always);
+    } else {
+        ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y * 0.5f + 16), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.6f, io.DisplaySize.y * 0.45f - 24),
+                                 ImGuiCond_FirstUseEver);
+    }
     ImGui::SetNextWindowBgAlpha(0.85f);
     bool open = true;
     if (ImGui::Begin("Inspector", &open)) Details(*selected);

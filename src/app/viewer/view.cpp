@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <ostream>
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 
 #include "app/host/live_scene.h"
+#include "app/viewer/edit_view.h"
 #include "app/viewer/gl.h"
 #include "app/viewer/input.h"
 #include "app/viewer/inspector.h"
 #include "app/viewer/layout.h"
 #include "app/viewer/scene_renderer.h"
+#include "app/viewer/side_panel.h"
 #include "app/viewer/ui_painter.h"
 #include "app/viewer/window.h"
 #include "platform/base/log.h"
+#include "platform/core/camera.h"
 #include "platform/core/world.h"
 
 namespace app {
@@ -25,15 +29,37 @@ namespace {
 constexpr double kPollSeconds = 0.25;
 constexpr double kMaxFrameTime = 0.1;
 
-void Overlay(LiveScene& live, const std::string& status) {
+// Draws the scene through the free camera when it is on: the main camera stands there for
+// the draw and goes back after it.
+void DrawScene(SceneRenderer& scene, eng::World& world, eng::Vec2 size, const SceneDrawOptions& options,
+               const std::optional<eng::CameraPose>& free) {
+    eng::Camera* cam = free ? world.mainCamera() : nullptr;
+    if (!cam) {
+        scene.Draw(world, size, options);
+        return;
+    }
+    eng::Transform& t = cam->entity().transform();
+    const eng::Vec3 p = t.position();
+    const eng::Quat r = t.rotation();
+    t.SetPosition(free->position);
+    t.SetRotation(free->rotation);
+    scene.Draw(world, size, options);
+    t.SetPosition(p);
+    t.SetRotation(r);
+}
+
+void Overlay(LiveScene& live, const std::string& status, float right) {
     ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8, io.DisplaySize.y - 8), ImGuiCond_Always,
-                            ImVec2(1, 1));
+    ImGui::SetNextWindowPos(ImVec2(right - 8, io.DisplaySize.y - 8), ImGuiCond_Always, ImVec2(1, 1));
     ImGui::SetNextWindowBgAlpha(0.75f);
     ImGui::Begin(
         "View", nullptr,
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
-    ImGui::Text("F1 inspector  F5 reload  F6 %s  Ctrl+S write edits", live.paused ? "run" : "pause");
+    ImGui::Text("F1 panel  F5 reload  Space %s  . step  Ctrl+S save", live.paused ? "run" : "pause");
+    if (live.paused)
+        ImGui::Text(
+            "click select, drag move (Shift finer)  R turn 15 (Shift 90)  Ctrl+D copy  Del delete  "
+            "Ctrl+Z undo (Shift redo)  C free camera  F focus  PgUp/PgDn along the track");
     ImGui::Text("frame %llu%s  reloads %llu", static_cast<unsigned long long>(live.frameCount()),
                 live.paused ? " (paused)" : "", static_cast<unsigned long long>(live.reloads()));
     if (!status.empty()) ImGui::TextWrapped("%s", status.c_str());
@@ -95,61 +121,83 @@ int RunView(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         err << "error: " << error << " (waiting for a fix)\n";
     }
     out << "Viewing '" << o.scene << "': it reloads when one of its " << live.files().size()
-        << " files changes; F5 reloads, F6 pauses, Ctrl+S writes inspector edits to the scene file.\n";
+        << " files changes; F5 reloads, Space pauses to edit, Ctrl+S saves the edits to the scene file.\n";
 
     Inspector inspector;
-    inspector.SetSceneFiles(live);
-    bool showInspector = true;
-    SceneDrawOptions options;
+    EditView edit(live, inspector);
     std::string status;
+    auto attach = [&] {
+        if (!edit.attached() && live.hasScene() && edit.Attach() && !edit.status.empty())
+            out << edit.status << "\n";
+    };
+    attach();
+    bool showPanel = true;
+    SceneDrawOptions options;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start, lastPoll = start;
     double dt = live.hasScene() ? live.host().frameTime() : 1.0 / 60;
     bool running = true;
     while (running) {
-        bool reload = false;
+        bool reload = false, drop = false;
         eng::World* world = live.hasScene() ? &live.world() : nullptr;
         if (world) world->input().BeginFrame();
-        GameViewport view = world ? ViewportFor(*world, window.drawableSize()) : GameViewport{};
+        const eng::Vec2 drawable = window.drawableSize();
+        const eng::Vec2 display(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
+        const SidePanel panel = PanelFor(drawable, display, world ? LockedAspect(*world) : 0, showPanel);
+        GameViewport view = world ? ViewportFor(*world, panel.gameArea) : GameViewport{};
         PointerMapping mapping;
         eng::Vec2 topLeft;
-        MapPointerToView(window.windowSize(), window.drawableSize(), view, mapping, topLeft);
-        bool pointerFree = !(showInspector && ImGui::GetIO().WantCaptureMouse);
+        MapPointerToView(window.windowSize(), drawable, view, mapping, topLeft);
+        bool pointerFree = !(showPanel && ImGui::GetIO().WantCaptureMouse);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) running = false;
-            bool typing = showInspector && ImGui::GetIO().WantCaptureKeyboard;
-            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            bool typing = ImGui::GetIO().WantCaptureKeyboard;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && !typing) {
                 const SDL_Keycode key = e.key.keysym.sym;
-                if (key == SDLK_F1) showInspector = !showInspector;
+                if (key == SDLK_F1) showPanel = !showPanel;
                 if (key == SDLK_F2) options.triggerVolumes = !options.triggerVolumes;
                 if (key == SDLK_F3) options.debugShapes = !options.debugShapes;
-                if (key == SDLK_F5) reload = true;
-                if (key == SDLK_F6) live.paused = !live.paused;
-                if (key == SDLK_s && (e.key.keysym.mod & KMOD_CTRL)) {
-                    status = inspector.WriteEdits();
+                if (key == SDLK_F5) reload = drop = true;
+                if (edit.Key(e.key)) {
+                    status = edit.status;
                     continue;
                 }
             }
             if (typing && e.type == SDL_KEYDOWN) continue;
             if (!world) continue;
+            // While paused the mouse edits; while running it plays.
+            if (pointerFree && live.paused &&
+                (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+                 e.type == SDL_MOUSEWHEEL)) {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const eng::Vec2 pixel =
+                    WindowToGame(eng::Vec2(float(mx), float(my)), window.windowSize(), drawable, view);
+                if (edit.Mouse(e, pixel, view.size)) status = edit.status;
+                continue;
+            }
             ShiftPointer(e, topLeft);
             FeedEvent(e, world->input(), mapping, pointerFree);
         }
         const Clock::time_point now = Clock::now();
         if (std::chrono::duration<double>(now - lastPoll).count() >= kPollSeconds) {
             lastPoll = now;
-            if (live.FilesChanged()) reload = true;
+            if (live.FilesChanged()) {
+                edit.FileChanged();
+                reload = true;
+            }
         }
         if (reload) {
+            if (drop && edit.attached()) edit.Attach();  // F5 drops unsaved edits: the file as it stands
             const std::string selected = inspector.SelectedPath();
             if (live.Reload()) {
-                status = "reloaded at frame " + std::to_string(live.frameCount());
-                out << "Reloaded '" << o.scene << "' at frame " << live.frameCount() << "\n";
+                status = "reloaded, " + live.reloadNote();
+                out << "Reloaded '" << o.scene << "': " << live.reloadNote() << "\n";
                 inspector.SelectPath(live.world(), selected);
-                inspector.SetSceneFiles(live);
+                attach();
             } else {
                 err << "error: " << live.error() << "\n";
                 status.clear();
@@ -157,28 +205,28 @@ int RunView(const WindowOptions& o, std::ostream& out, std::ostream& err) {
             world = live.hasScene() ? &live.world() : nullptr;
         }
         if (world) {
-            view = ViewportFor(*world, window.drawableSize());
+            view = ViewportFor(*world, panel.gameArea);
             world->SetScreenSize(view.size);
             live.Frame(dt);
         }
-        eng::Vec2 drawable = window.drawableSize();
         glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         glClearColor(0.02f, 0.02f, 0.03f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (world) {
             glViewport(GLint(view.origin.x), GLint(view.origin.y), GLsizei(view.size.x),
                        GLsizei(view.size.y));
-            scene.Draw(*world, view.size, options);
+            DrawScene(scene, *world, view.size, options, edit.freePose());
             glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         }
         window.BeginImGui(float(dt));
         if (world) {
-            eng::Vec2 display(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
             ui.Paint(*world, *ImGui::GetBackgroundDrawList(), UiAreaOf(view, drawable, display),
                      world->time().unscaledTime, 1 / dt);
-            if (showInspector) inspector.Draw(*world, 1 / dt);
+            if (showPanel)
+                inspector.Draw(*world, 1 / dt, panel.topLeft, panel.beside ? panel.size : eng::Vec2(0));
+            edit.Draw(view, drawable, display);
         }
-        Overlay(live, status);
+        Overlay(live, status, panel.beside ? panel.topLeft.x : display.x);
         window.EndImGui();
         window.Swap();
         const Clock::time_point after = Clock::now();

@@ -77,6 +77,22 @@ void Input::SetButton(int button, bool down) {
     if (ValidButton(button)) buttons_[button].Set(down);
 }
 
+Input::Snapshot Input::Take() const {
+    Snapshot s;
+    for (int i = 0; i < kButtonCount; ++i) s.buttons[i] = buttons_[i];
+    s.keys = keys_;
+    s.pointer = pointer_;
+    s.scroll = scroll_;
+    return s;
+}
+
+void Input::Restore(const Snapshot& s) {
+    for (int i = 0; i < kButtonCount; ++i) buttons_[i] = s.buttons[i];
+    keys_ = s.keys;
+    pointer_ = s.pointer;
+    scroll_ = s.scroll;
+}
+
 void Input::SetKey(std::string_view name, bool down) {
     keys_[Folded(name)].Set(down);
 }

@@ -48,6 +48,19 @@ class Input {
         bool held = false, pressed = false, released = false;
         void Set(bool down);
     };
+
+  public:
+    // What the feed left for one frame, edges included, to be put back as it was (a replay).
+    struct Snapshot {
+        State buttons[kButtonCount];
+        std::map<std::string, State, std::less<>> keys;
+        Vec2 pointer{0};
+        float scroll = 0;
+    };
+    Snapshot Take() const;
+    void Restore(const Snapshot& snapshot);
+
+  private:
     const State* FindKey(std::string_view name) const;
 
     State buttons_[kButtonCount];

@@ -176,6 +176,34 @@ class Builder {
 
     bool ok() const { return problems_.empty(); }
 
+    // Where every object of the world (scene and templates) was written, walked without recursion.
+    void Origins(std::unordered_map<const Entity*, ObjectOrigin>& out) const {
+        struct Step {
+            const Entity* e;
+            const Source* src;
+            const Place* place;
+            std::string inside;
+        };
+        std::vector<Step> stack;
+        for (const Entity* root : world_.roots()) stack.push_back({root, nullptr, nullptr, ""});
+        for (const Entity* root : world_.templates()) stack.push_back({root, nullptr, nullptr, ""});
+        while (!stack.empty()) {
+            Step s = std::move(stack.back());
+            stack.pop_back();
+            if (auto it = entries_.find(s.e); it != entries_.end()) {
+                s.src = it->second.first;
+                s.place = it->second.second;
+                s.inside.clear();
+            }
+            if (s.src) out[s.e] = ObjectOrigin{EntityRef(s.e), s.src->display, PathOf(s.place), s.inside};
+            for (size_t i = s.e->childCount(); i-- > 0;) {
+                const Entity* child = s.e->Child(i);
+                stack.push_back({child, s.src, s.place,
+                                 s.inside.empty() ? child->name() : s.inside + "/" + child->name()});
+            }
+        }
+    }
+
     // Every problem, one line each, in file order; the scene file's first.
     std::string Report() const {
         std::vector<const Problem*> sorted;
@@ -398,6 +426,7 @@ class Builder {
         }
         if (!j.contains("template") && !j.contains("name") && !parent && !scope.templateName.empty())
             e->SetName(scope.templateName);
+        entries_[e] = {&src, place};
         if (j.contains("id")) ReadId(*e, j["id"], place, scope);
         ReadObjectHeader(*e, j, place, scope);
 
@@ -699,6 +728,7 @@ class Builder {
     std::set<std::string> included_;
     std::map<std::string, TemplateDef> templates_;
     std::unordered_map<const Entity*, std::string> idOf_;
+    std::unordered_map<const Entity*, std::pair<const Source*, const Place*>> entries_;
     std::vector<Problem> problems_;
     bool truncated_ = false;
     size_t components_ = 0;
@@ -746,6 +776,7 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
     world.Clear();
     settings_.ApplyTo(world);
     ids_.clear();
+    origins_.clear();
     std::vector<Entity*> roots;
     {
         Builder b(world, settings_, budget_, /*live=*/true, *files);
@@ -759,10 +790,23 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
             ids_.clear();
             return false;
         }
+        b.Origins(origins_);
     }
     world.SetSceneName(sceneName);
     world.StartSceneObjects(roots);
     return true;
+}
+
+const ObjectOrigin* SceneLoader::OriginOf(const Entity& e) const {
+    auto it = origins_.find(&e);
+    return it != origins_.end() && it->second.object.Get() == &e ? &it->second : nullptr;
+}
+
+fs::path SceneLoader::FileOf(const std::string& display) const {
+    const fs::path p(display);
+    std::error_code ec;
+    if (p.is_absolute() || !fs::exists(settings_.contentDir / p, ec)) return p;
+    return settings_.contentDir / p;
 }
 
 bool SceneLoader::LoadText(World& world, const std::string& text, const std::string& displayName,
@@ -802,6 +846,11 @@ bool SceneLoader::Check(const fs::path& file, std::string& error) {
     }
     World none;
     return Load(none, text, display, "", error, true, files);
+}
+
+bool SceneLoader::CheckText(const std::string& text, const std::string& displayName, std::string& error) {
+    World none;
+    return Load(none, text, displayName, "", error, true);
 }
 
 void SceneLoader::Attach(World& world) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/base/file_read.h"
 #include "platform/core/refs.h"
@@ -29,6 +30,17 @@ struct SceneBudget {
     size_t components = 4'000'000;  // their components
 };
 
+// Where a loaded object was written: the file and the JSON pointer of the nearest object entry
+// it comes from ("/objects/3/children/1", "/templates/Gate"), and its name path below that
+// entry when it is part of a template copy ("Label/Text"; empty for the entry's own object).
+// Objects made while the scene runs (pooled or spawned copies) have none.
+struct ObjectOrigin {
+    EntityRef object;
+    std::string file;  // as messages name it (see DisplayName)
+    std::string pointer;
+    std::string inside;
+};
+
 class SceneLoader {
   public:
     explicit SceneLoader(ProjectSettings settings);
@@ -43,9 +55,15 @@ class SceneLoader {
                   const std::string& sceneName, std::string& error);
     // Validates a file without touching any live world.
     bool Check(const std::filesystem::path& file, std::string& error);
+    // Validates a scene given as text the same way.
+    bool CheckText(const std::string& text, const std::string& displayName, std::string& error);
 
     // The ids of the last loaded scene's objects (for the run harness).
     const std::map<std::string, EntityRef>& ids() const { return ids_; }
+    // Where the last loaded scene wrote this object; null for objects made since.
+    const ObjectOrigin* OriginOf(const Entity& e) const;
+    // The file behind an origin's or a message's file name.
+    std::filesystem::path FileOf(const std::string& display) const;
     const ProjectSettings& settings() const { return settings_; }
     // Makes the world load its scenes through this loader (World::LoadScene).
     void Attach(World& world);
@@ -66,6 +84,7 @@ class SceneLoader {
     SceneBudget budget_;
     std::shared_ptr<FileSnapshot> files_;
     std::map<std::string, EntityRef> ids_;
+    std::unordered_map<const Entity*, ObjectOrigin> origins_;
 };
 
 }  // namespace eng

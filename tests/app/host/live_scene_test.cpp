@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "../../platform/base/hostile_files.h"
+#include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "platform/presentation/mesh_renderer.h"
 
@@ -225,6 +226,43 @@ TEST_F(LiveSceneTest, ATemporaryFolderThatVanishesKeepsTheScene) {
     EXPECT_EQ(Size(live, "Box"), 2) << "the last good scene still runs";
     ASSERT_TRUE(live.Reload()) << "TMPDIR back: " << live.error();
     EXPECT_EQ(Size(live, "Box"), 6);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The input of a run is replayed at each reload, so the run stands where it stood: the sandbox's
+// camera, moved by held keys at uneven frame times, comes back to the same place; a run longer
+// than a reload replays restarts and says so.
+TEST(LiveSceneReplay, AReloadReplaysTheRecordedInputToTheSameState) {
+    HostOptions o;
+    o.contentDir = DefaultContentDir();
+    o.temporarySave = true;
+    LiveScene live;
+    std::string error;
+    ASSERT_TRUE(live.Open(o, "Sandbox", error)) << error;
+    auto camera = [&] { return live.world().mainCamera()->entity().transform().position(); };
+    const eng::Vec3 start = camera();
+    for (int f = 0; f < 40; ++f) {
+        live.world().input().BeginFrame();
+        live.world().input().SetKey("w", f >= 5 && f < 25);
+        live.world().input().SetKey("d", f >= 15 && f < 35);
+        live.Frame(f % 3 == 0 ? 1.0 / 30 : 1.0 / 60);
+    }
+    const eng::Vec3 moved = camera();
+    ASSERT_NE(moved, start) << "the keys moved the camera";
+    ASSERT_TRUE(live.Reload()) << live.error();
+    EXPECT_EQ(live.frameCount(), 40u);
+    EXPECT_EQ(camera(), moved);
+    EXPECT_EQ(live.reloadNote(), "back at frame 40");
+
+    for (size_t f = 0; f <= LiveScene::kMaxReplayFrames; ++f) live.Frame(1.0 / 60);
+    ASSERT_TRUE(live.Reload()) << live.error();
+    EXPECT_EQ(live.frameCount(), 0u);
+    EXPECT_NE(live.reloadNote().find("the run restarted"), std::string::npos) << live.reloadNote();
 }
 
 }  // namespace
