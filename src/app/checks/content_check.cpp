@@ -20,6 +20,13 @@ const std::vector<ContentRule>& ContentRules() {
         {"corners", "a corner the track never runs into or cannot hand on from", Corners},
         {"reach", "a gate or pickup outside the steering limits of its straight", Reach},
         {"sightlines", "a drawn object that no camera ever has in view", Sightlines},
+        {"finish line", "no finish line, or more than one", FinishLine},
+        {"main camera", "no camera tagged MainCamera", MainCamera},
+        {"save manager", "no SaveOrLoadManager for the level manager to store the level with", SaveManager},
+        {"along the track", "a gate or pickup behind the rig's start or past the finish line", AlongTheTrack},
+        {"health", "an enemy or squad member with health at most 0", Health},
+        {"speeds", "a negative run speed of the rig or an enemy", Speeds},
+        {"gates", "a Divide gate of 0, a gate whose label says another sign or number than it does", Gates},
     };
     return rules;
 }

@@ -16,5 +16,12 @@ void Steering(RuleContext& c);
 void Corners(RuleContext& c);
 void Reach(RuleContext& c);
 void Sightlines(RuleContext& c);
+void FinishLine(RuleContext& c);
+void MainCamera(RuleContext& c);
+void SaveManager(RuleContext& c);
+void AlongTheTrack(RuleContext& c);
+void Health(RuleContext& c);
+void Speeds(RuleContext& c);
+void Gates(RuleContext& c);
 
 }  // namespace app

@@ -1,17 +1,65 @@
 #include "app/commands/check_command.h"
 
+#include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "app/checks/content_check.h"
 #include "app/host/host.h"
 #include "platform/base/log.h"
+#include "platform/scene/json_text.h"
 
 namespace app {
 namespace {
 
-// Problems of one scene as lines "SCENE: PATH: WHAT".
-std::vector<std::string> CheckOne(const CheckOptions& o, const std::string& scene) {
+// Where a finding's object is written: " (file, line N, object 'id')", as load errors say it.
+class Locator {
+  public:
+    explicit Locator(const eng::SceneLoader& loader) : loader_(loader) {
+        for (const auto& [id, ref] : loader.ids())
+            if (const eng::Entity* e = ref.Get()) ids_[e] = id;
+    }
+    std::string Where(const eng::Entity* e) {
+        const eng::ObjectOrigin* o = e ? loader_.OriginOf(*e) : nullptr;
+        if (!o) return "";
+        std::string out = " (" + o->file;
+        const std::string& text = Text(o->file);
+        if (!text.empty())
+            out += ", line " +
+                   std::to_string(eng::PlaceOfOffset(text, eng::OffsetOfPointer(text, o->pointer)).line);
+        // The entry's id, with the path below it inside a template copy.
+        const eng::Entity* entry = e;
+        for (size_t i = 0, n = o->inside.empty()
+                                   ? 0
+                                   : 1 + size_t(std::count(o->inside.begin(), o->inside.end(), '/'));
+             i < n && entry; ++i)
+            entry = entry->parent();
+        if (auto it = ids_.find(entry); it != ids_.end())
+            out += ", object '" + it->second + (o->inside.empty() ? "" : "/" + o->inside) + "'";
+        return out + ")";
+    }
+
+  private:
+    const std::string& Text(const std::string& file) {
+        auto [it, fresh] = texts_.emplace(file, "");
+        if (fresh) {
+            std::ifstream in(loader_.FileOf(file), std::ios::binary);
+            std::stringstream buf;
+            buf << in.rdbuf();
+            it->second = buf.str();
+        }
+        return it->second;
+    }
+    const eng::SceneLoader& loader_;
+    std::map<const eng::Entity*, std::string> ids_;
+    std::map<std::string, std::string> texts_;
+};
+
+// Problems of one scene as lines "SCENE: PATH: WHAT (FILE, line N, object 'ID')".
+std::vector<std::string> CheckOne(const CheckOptions& o, const std::string& scene, std::string& note) {
     std::vector<std::string> lines;
     auto add = [&](const std::string& path, const std::string& what) {
         lines.push_back(scene + ": " + (path.empty() ? "" : path + ": ") + what);
@@ -30,11 +78,14 @@ std::vector<std::string> CheckOne(const CheckOptions& o, const std::string& scen
             if (end == std::string::npos) break;
             start = end + 1;
         }
+        note = scene + ": the content and track checks were not run: the scene does not load";
         return lines;
     }
     for (const eng::LogLine& line : log.Lines())
         if (line.level == eng::LogLevel::Error) add("", "logged while starting: " + line.text);
-    for (const ContentProblem& p : CheckScene(host.world(), host.settings())) add(p.path, p.what);
+    Locator where(host.loader());
+    for (const ContentProblem& p : CheckScene(host.world(), host.settings()))
+        add(p.path, p.what + where.Where(p.where));
     return lines;
 }
 
@@ -57,14 +108,17 @@ int RunCheck(const CheckOptions& o, std::ostream& out, std::ostream& err) {
     size_t problems = 0;
     std::set<std::string> templateFaults;  // a fault inside a template is listed once, not per scene
     for (const std::string& scene : scenes) {
-        const std::vector<std::string> lines = CheckOne(o, scene);
+        std::string note;
+        const std::vector<std::string> lines = CheckOne(o, scene, note);
         for (const std::string& line : lines) {
             const std::string fault = line.substr(scene.size() + 2);
-            if (fault.find(", template '") != std::string::npos && !templateFaults.insert(fault).second)
-                continue;
+            const bool inTemplate =
+                fault.find(", template '") != std::string::npos || fault.rfind("template ", 0) == 0;
+            if (inTemplate && !templateFaults.insert(fault).second) continue;
             out << line << "\n";
             ++problems;
         }
+        if (!note.empty()) out << note << "\n";
     }
     out << "checked " << scenes.size() << (scenes.size() == 1 ? " scene" : " scenes") << ": "
         << (problems == 0 ? "no problems"

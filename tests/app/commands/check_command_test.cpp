@@ -7,9 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "../../platform/persist/save_temp_dir.h"
+#include "app/checks/content_check.h"
 #include "app/host/host.h"
 
 namespace app {
@@ -38,6 +40,29 @@ void EditObject(const fs::path& file, const std::string& id, const std::function
         }
     ASSERT_TRUE(found) << "no object " << id << " in " << file;
     Write(file, scene);
+}
+
+// Removes the scene's top-level object with that id.
+void DropObject(const fs::path& file, const std::string& id) {
+    json scene = Read(file);
+    json& objects = scene["objects"];
+    const size_t before = objects.size();
+    for (size_t i = objects.size(); i-- > 0;)
+        if (objects[i].value("id", "") == id) objects.erase(i);
+    ASSERT_LT(objects.size(), before) << "no object " << id << " in " << file;
+    Write(file, scene);
+}
+
+// Replaces one stretch of a content file's text.
+void ReplaceText(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string t = text.str();
+    const size_t at = t.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << file;
+    t.replace(at, from.size(), to);
+    std::ofstream(file) << t;
 }
 
 std::string Check(const fs::path& content, std::vector<std::string> scenes, int& status) {
@@ -160,6 +185,61 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
              Write(content / level, scene);
          },
          {"Level 1: Lost Crate: no camera ever has this object in view"}},
+        {"two finish lines",
+         [&](const fs::path& content) {
+             json scene = Read(content / level);
+             scene["objects"].push_back(
+                 json::parse(R"({"id": "finish2", "name": "Second Finish", "position": [51, 0, 80],
+                 "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "EndPoint"}]})"));
+             Write(content / level, scene);
+         },
+         {"Level 1: Second Finish: 2 finish lines (a level needs exactly one) (scenes/level-1.json, line ",
+          ", object 'finish2')", "Level 1: Finish Line: 2 finish lines"}},
+        {"no finish line",
+         [&](const fs::path& content) { DropObject(content / level, "finish"); },
+         {"Level 1: no finish line (an EndPoint): the level can never be won"}},
+        {"no main camera",
+         [&](const fs::path& content) {
+             ReplaceText(content / "templates/runner-managers.json", R"("tag": "MainCamera")",
+                         R"("tag": "Untagged")");
+         },
+         {"Level 1: no main camera (a Camera on an object tagged MainCamera)"}},
+        {"no save manager",
+         [&](const fs::path& content) { DropObject(content / level, "store"); },
+         {"Level 1: no save manager (SaveOrLoadManager)"}},
+        {"a pickup past the finish and a gate behind the start",
+         [&](const fs::path& content) {
+             EditObject(content / level, "ratePickup1", [](json& o) { o["position"] = {51, 0, 95}; });
+             EditObject(content / level, "gate1", [](json& o) { o["position"][2] = -10; });
+         },
+         {"Level 1: Fire Rate Pickup: the pickup stands 10 past the finish line: the squad stops before it "
+          "(scenes/level-1.json, line ",
+          ", object 'ratePickup1')", "Level 1: Gate +4: the gate stands ", " behind the rig's start"}},
+        {"an enemy with no health",
+         [&](const fs::path& content) {
+             ReplaceText(content / "templates/enemies.json", R"("maxHealth": 3,)", R"("maxHealth": 0,)");
+         },
+         {"Level 1: template Grunt: the enemy's health is 0: it dies as it comes (templates/enemies.json, "
+          "line "}},
+        {"a Divide gate of 0 and a gate saying another number",
+         [&](const fs::path& content) {
+             json scene = Read(content / level);
+             scene["objects"].push_back(
+                 json::parse(R"({"id": "zeroGate", "template": "GateDivide", "name": "Gate /0",
+                 "position": [-2.5, 0, 20], "override": {"UpgradeGate.gateFactor": 0}})"));
+             Write(content / level, scene);
+             EditObject(content / level, "gate1",
+                        [](json& o) { o["override"]["UpgradeGate.gateFactor"] = 5; });
+         },
+         {"Level 1: Gate /0: the gate divides the squad by 0 (scenes/level-1.json, line ",
+          ", object 'zeroGate')",
+          "Level 1: Gate +4: the gate's label says \"+4\" but the gate adds 5 (scenes/level-1.json, line ",
+          ", object 'gate1')"}},
+        {"a rig running backwards by its speed",
+         [&](const fs::path& content) {
+             ReplaceText(content / "templates/rig.json", R"("moveSpeed": 3,)", R"("moveSpeed": -3,)");
+         },
+         {"the rig's run speed is -3: it runs away from its track", "(templates/rig.json, line "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +271,16 @@ TEST(CheckCommand, APoolAsLargeAsItsSpawnersNeedIsEnough) {
             std::to_string(limit) + " out at once";
         EXPECT_EQ(status, limit > 90 ? 1 : 0) << out;
         EXPECT_EQ(out.find(line) != std::string::npos, limit > 90) << out;
+    }
+}
+
+// Each rule has a name and says what it finds; names are unique, so a finding names its rule.
+TEST(CheckCommand, EveryRuleIsNamedAndSaysWhatItFinds) {
+    std::set<std::string> names;
+    for (const ContentRule& rule : ContentRules()) {
+        EXPECT_TRUE(names.insert(rule.name).second) << rule.name;
+        EXPECT_GT(std::string(rule.finds).size(), 10u) << rule.name;
+        EXPECT_NE(rule.check, nullptr) << rule.name;
     }
 }
 
@@ -229,6 +319,9 @@ TEST(CheckCommand, EveryLoadFaultOnItsOwnLineAndTemplateFaultsOnce) {
         << out;
     EXPECT_NE(out.find("object 'wired')"), std::string::npos) << out;
     EXPECT_NE(out.find("checked 2 scenes: 2 problems"), std::string::npos) << out;
+    EXPECT_NE(out.find("Level 1: the content and track checks were not run: the scene does not load"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace
