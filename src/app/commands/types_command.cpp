@@ -1,8 +1,12 @@
 #include "app/commands/types_command.h"
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <set>
 
+#include "app/commands/scene_schema.h"
 #include "app/editor/json_spans.h"
 #include "app/host/host.h"
 #include "platform/core/component.h"
@@ -11,6 +15,8 @@
 
 namespace app {
 namespace {
+
+namespace fs = std::filesystem;
 
 using OJson = nlohmann::ordered_json;
 
@@ -72,164 +78,42 @@ void Print(const eng::TypeInfo& t, std::ostream& out) {
         }
 }
 
-// ------------------------------------------------------------------ the schema
-
-OJson Numbers(size_t n) {
-    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
-}
-
-OJson Names(const std::vector<std::string>& names) {
-    OJson list = OJson::array();
-    for (const std::string& n : names)
-        if (!n.empty()) list.push_back(n);
-    OJson s = {{"type", "string"}};
-    if (!list.empty()) s["enum"] = list;
-    return s;
-}
-
-OJson ValueSchema(const eng::FieldInfo& f, const std::string& kind, const std::vector<std::string>& layers,
-                  bool element);
-
-OJson StructSchema(const eng::TypeInfo& t, const std::vector<std::string>& layers) {
-    OJson props = OJson::object();
-    std::vector<const eng::FieldInfo*> fields;
-    t.AllFields(fields);
-    for (const eng::FieldInfo* f : fields) props[f->name] = ValueSchema(*f, f->typeName, layers, false);
-    return {{"type", "object"}, {"properties", props}, {"additionalProperties", false}};
-}
-
-OJson ValueSchema(const eng::FieldInfo& f, const std::string& kind, const std::vector<std::string>& layers,
-                  bool element) {
-    OJson s;
-    if (!f.elementTypeName.empty() && !element) {
-        s = {{"type", "array"}, {"items", ValueSchema(f, f.elementTypeName, layers, true)}};
-    } else if (f.structType) {
-        s = StructSchema(*f.structType, layers);
-    } else if (!f.choices.empty()) {
-        OJson names = OJson::array();
-        for (const std::string& c : f.choices) names.push_back(c);
-        s = {{"oneOf", {{{"type", "string"}, {"enum", names}}, {{"type", "integer"}}}}};
-    } else if (kind == "a boolean") {
-        s = {{"type", "boolean"}};
-    } else if (kind == "an integer") {
-        s = {{"type", "integer"}};
-    } else if (kind == "a number") {
-        s = {{"type", "number"}};
-    } else if (kind == "a string") {
-        s = {{"type", "string"}};
-    } else if (kind.rfind("a 2-vector", 0) == 0) {
-        s = Numbers(2);
-    } else if (kind.rfind("a vector", 0) == 0 || kind.rfind("Euler angles", 0) == 0) {
-        s = Numbers(3);
-    } else if (kind.rfind("a 4-vector", 0) == 0 || kind.rfind("a colour", 0) == 0) {
-        s = Numbers(4);
-    } else if (kind.rfind("a layer mask", 0) == 0) {
-        s = {{"type", "array"}, {"items", Names(layers)}};
-    } else if (kind.rfind("an object reference", 0) == 0 || kind.rfind("a component reference", 0) == 0) {
-        // A template serves as well: {"template": "Name"}.
-        s = {{"oneOf",
-              {{{"$ref", "#/$defs/reference"}},
-               {{"type", "object"},
-                {"properties", {{"template", {{"type", "string"}}}}},
-                {"required", {"template"}},
-                {"additionalProperties", false}},
-               {{"type", "null"}}}}};
-    } else if (kind.rfind("a curve", 0) == 0) {
-        s = {{"type", "object"},
-             {"properties",
-              {{"keys",
-                {{"type", "array"}, {"items", {{"type", "array"}, {"items", {{"type", "number"}}}}}}}}},
-             {"required", {"keys"}}};
-    } else if (kind.rfind("a list of calls", 0) == 0) {
-        s = {{"$ref", "#/$defs/event"}};
-    }
-    const std::string& text = f.description.empty() || element ? kind : f.description;
-    s["description"] = text;
-    return s;
-}
-
-OJson ComponentSchema(const eng::TypeInfo& t, const std::vector<std::string>& layers) {
-    OJson props = OJson::object();
-    props["type"] = {{"const", t.name}};
-    std::vector<const eng::FieldInfo*> fields;
-    t.AllFields(fields);
-    for (const eng::FieldInfo* f : fields)
-        if (f->read && !f->readOnly) props[f->name] = ValueSchema(*f, f->typeName, layers, false);
-    return {
-        {"type", "object"}, {"properties", props}, {"required", {"type"}}, {"additionalProperties", false}};
-}
-
 }  // namespace
 
-OJson SceneSchema(const std::vector<std::string>& tags, const std::vector<std::string>& layers) {
-    RegisterAllTypes();
-    OJson components = OJson::array();
-    OJson typeNames = OJson::array();
-    for (const eng::TypeInfo* t : eng::Types().All()) {
-        if (!t->create) continue;
-        components.push_back(ComponentSchema(*t, layers));
-        typeNames.push_back(t->name);
+SchemaNames NamesOf(const eng::ProjectSettings& settings) {
+    SchemaNames names;
+    names.tags = settings.tags;
+    names.layers = settings.layers;
+    for (const auto& [name, path] : settings.scenes) names.scenes.push_back(name);
+    // Every template the content defines, and the files that hold only templates.
+    std::set<std::string> templates;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(settings.contentDir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".json" || it->path().filename() == "project.json") continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (!j.is_object() || !j.contains("templates") || !j["templates"].is_object()) continue;
+        for (const auto& [name, value] : j["templates"].items()) templates.insert(name);
+        if (!j.contains("objects"))
+            names.templateFiles.push_back(
+                it->path().lexically_relative(settings.contentDir).generic_string());
     }
-    OJson defs = OJson::object();
-    defs["reference"] = {
-        {"type", "object"},
-        {"properties", {{"ref", {{"type", "string"}, {"description", "an id, or id/Child/Path"}}}}},
-        {"required", {"ref"}},
-        {"additionalProperties", false}};
-    defs["event"] = {
-        {"type", "array"},
-        {"items",
-         {{"type", "object"},
-          {"properties",
-           {{"target", {{"$ref", "#/$defs/reference"}}},
-            {"call", {{"type", "string"}, {"pattern", "^[A-Za-z_][A-Za-z0-9_]*\\.[A-Za-z_][A-Za-z0-9_]*$"}}},
-            {"args", {{"type", "array"}}}}},
-          {"required", {"target", "call"}},
-          {"additionalProperties", false}}}};
-    defs["component"] = {{"type", "object"},
-                         {"properties", {{"type", {{"enum", typeNames}}}}},
-                         {"required", {"type"}},
-                         {"oneOf", components}};
-    defs["object"] = {
-        {"type", "object"},
-        {"properties",
-         {{"id", {{"type", "string"}, {"description", "unique in the file; what references point at"}}},
-          {"name", {{"type", "string"}}},
-          {"tag", Names(tags)},
-          {"layer", Names(layers)},
-          {"active", {{"type", "boolean"}, {"default", true}}},
-          {"position", Numbers(3)},
-          {"rotation", Numbers(3)},
-          {"scale", Numbers(3)},
-          {"template", {{"type", "string"}, {"description", "start from a copy of this template"}}},
-          {"override",
-           {{"type", "object"},
-            {"description", "\"Child/Path/Type.field\": value, inside the template's copy"},
-            {"propertyNames", {{"pattern", "^([^/]+/)*[A-Za-z_][A-Za-z0-9_]*\\.[A-Za-z_][A-Za-z0-9_]*$"}}}}},
-          {"components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
-          {"children", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}}},
-        {"additionalProperties", false}};
-    OJson schema;
-    schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";
-    schema["title"] = "squadrun scene";
-    schema["type"] = "object";
-    schema["properties"] = {
-        {"include", {{"type", "array"}, {"items", {{"type", "string"}}}}},
-        {"templates", {{"type", "object"}, {"additionalProperties", {{"$ref", "#/$defs/object"}}}}},
-        {"objects", {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}}}};
-    schema["additionalProperties"] = false;
-    schema["$defs"] = defs;
-    return schema;
+    std::sort(names.templateFiles.begin(), names.templateFiles.end());
+    names.templates.assign(templates.begin(), templates.end());
+    return names;
 }
 
-int WriteSceneSchema(const std::filesystem::path& content, std::ostream& out, std::ostream& err) {
+int WriteSceneSchema(const std::filesystem::path& content, bool project, std::ostream& out,
+                     std::ostream& err) {
     eng::ProjectSettings settings;
     std::string error;
     if (!eng::LoadProjectSettings(content, settings, error)) {
         err << "error: " << error << "\n";
         return 2;
     }
-    out << SceneSchema(settings.tags, settings.layers).dump(2) << "\n";
+    const SchemaNames names = NamesOf(settings);
+    out << (project ? ProjectSchema(names) : SceneSchema(names)).dump(2) << "\n";
     return 0;
 }
 

@@ -10,16 +10,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/commands/scene_schema.h"
+
+namespace eng {
+struct ProjectSettings;
+}
+
 namespace app {
 
 // Unknown names are each reported; the status is then 2.
 int ListTypes(const std::vector<std::string>& names, std::ostream& out, std::ostream& err);
 
-// The JSON schema of scene files; tags and layers come from the project's settings when given.
-nlohmann::ordered_json SceneSchema(const std::vector<std::string>& tags,
-                                   const std::vector<std::string>& layers);
+// What the schemas name from the project in its settings' content folder.
+SchemaNames NamesOf(const eng::ProjectSettings& settings);
 
-// `types --json-schema`: the schema for the project in content (status 2 on bad settings).
-int WriteSceneSchema(const std::filesystem::path& content, std::ostream& out, std::ostream& err);
+// `types --json-schema [--project]`: the schema of scene files, or of project.json, for the
+// project in content (status 2 on bad settings).
+int WriteSceneSchema(const std::filesystem::path& content, bool project, std::ostream& out,
+                     std::ostream& err);
 
 }  // namespace app

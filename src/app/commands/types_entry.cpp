@@ -10,6 +10,7 @@ namespace {
 struct TypesLine {
     std::vector<std::string> names;
     bool jsonSchema = false;
+    bool project = false;
 };
 
 CommandRun DeclareTypes(CLI::App& command, CommandContext& context) {
@@ -17,9 +18,10 @@ CommandRun DeclareTypes(CLI::App& command, CommandContext& context) {
     command.add_option("name", line->names, "only these types");
     command.add_flag("--json-schema", line->jsonSchema,
                      "write a JSON schema of scene files for editors instead");
+    command.add_flag("--project", line->project, "with --json-schema: the schema of project.json");
     AddContentOption(command, context, "the content folder (tags and layers for the schema)");
     return [line, &context](std::ostream& out, std::ostream& err) {
-        return line->jsonSchema ? WriteSceneSchema(context.content, out, err)
+        return line->jsonSchema ? WriteSceneSchema(context.content, line->project, out, err)
                                 : ListTypes(line->names, out, err);
     };
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,8 +70,9 @@ TEST(TypesCommand, EveryUnknownNameIsReported) {
 // The keys a scene object may have and those of each component, by the schema.
 struct SchemaKeys {
     explicit SchemaKeys(const ordered_json& schema) : defs(schema.at("$defs")) {
-        for (const auto& c : defs.at("component").at("oneOf"))
-            components[c.at("properties").at("type").at("const").get<std::string>()] = &c;
+        for (const auto& c : defs.at("component").at("allOf"))
+            components[c.at("then").at("properties").at("type").at("const").get<std::string>()] =
+                &c.at("then");
     }
     void CheckObject(const json& o, const std::string& where) {
         const ordered_json& props = defs.at("object").at("properties");
@@ -98,7 +102,7 @@ TEST(TypesCommand, TheSchemaDescribesFieldsAndAcceptsTheShippedScenes) {
     std::string error;
     ASSERT_TRUE(eng::LoadProjectSettings(DefaultContentDir(), settings, error)) << error;
     std::ostringstream out, err;
-    ASSERT_EQ(WriteSceneSchema(DefaultContentDir(), out, err), 0) << err.str();
+    ASSERT_EQ(WriteSceneSchema(DefaultContentDir(), false, out, err), 0) << err.str();
     const ordered_json schema = ordered_json::parse(out.str());
     SchemaKeys keys(schema);
     ASSERT_TRUE(keys.components.count("EndPoint"));
@@ -130,6 +134,142 @@ TEST(TypesCommand, TheSchemaDescribesFieldsAndAcceptsTheShippedScenes) {
         for (const auto& [name, t] : templates.items()) keys.CheckObject(t, name);
     }
     EXPECT_GT(keys.checked, 100u) << "the shipped content was read";
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Runs the validator of the JSON Schema reference implementation on each document: one line
+// per error, "POINTER: MESSAGE"; false with a reason when Python's jsonschema is missing.
+bool Validate(const fs::path& schema, const std::vector<fs::path>& docs, std::vector<std::string>& out,
+              std::string& reason) {
+    const fs::path script = schema.parent_path() / "validate.py";
+    std::ofstream(script) << R"(import json, sys
+try:
+    import jsonschema
+except ImportError:
+    print("MISSING")
+    sys.exit(0)
+v = jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))
+for doc in sys.argv[2:]:
+    print("DOC")
+    for e in sorted(v.iter_errors(json.load(open(doc))), key=lambda e: list(e.absolute_path)):
+        print("/" + "/".join(str(p) for p in e.absolute_path) + ": " + e.message.replace("\n", " "))
+)";
+    std::string cmd = "python3 " + script.string() + " " + schema.string();
+    for (const fs::path& d : docs) cmd += " " + d.string();
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) {
+        reason = "cannot run python3";
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    ::pclose(p);
+    if (text.rfind("MISSING", 0) == 0 || text.find("DOC") == std::string::npos) {
+        reason = "Python's jsonschema is not installed (Debian: python3-jsonschema): " + text.substr(0, 200);
+        return false;
+    }
+    std::stringstream lines(text);
+    int doc = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "DOC") {
+            out.emplace_back();
+            ++doc;
+        } else if (doc >= 0) {
+            out[size_t(doc)] += line + "\n";
+        }
+    }
+    return true;
+}
+
+// The shipped content passes the schemas as they are; each planted mistake is reported at the
+// field that holds it.
+TEST(TypesCommand, TheSchemasPassTheShippedContentAndPointAtEachPlantedMistake) {
+    const fs::path dir = fs::temp_directory_path() / ("squadrun-schema-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto schemaFile = [&](bool project) {
+        std::ostringstream out, err;
+        EXPECT_EQ(WriteSceneSchema(DefaultContentDir(), project, out, err), 0) << err.str();
+        const fs::path file = dir / (project ? "project.schema.json" : "scene.schema.json");
+        std::ofstream(file) << out.str();
+        return file;
+    };
+    const fs::path scene = schemaFile(false), project = schemaFile(true);
+
+    std::vector<fs::path> shipped;
+    for (const auto& entry : fs::recursive_directory_iterator(DefaultContentDir()))
+        if (entry.path().extension() == ".json" && entry.path().filename() != "project.json")
+            shipped.push_back(entry.path());
+    std::vector<std::string> found;
+    std::string reason;
+    if (!Validate(scene, shipped, found, reason)) GTEST_SKIP() << reason;
+    for (size_t i = 0; i < shipped.size(); ++i) EXPECT_EQ(found[i], "") << shipped[i];
+    found.clear();
+    ASSERT_TRUE(Validate(project, {DefaultContentDir() / "project.json"}, found, reason)) << reason;
+    EXPECT_EQ(found[0], "") << "project.json";
+
+    struct Case {
+        const char* mistake;
+        bool project;
+        const char* text;
+        const char* says;  // the error's pointer and what it says, in part
+    };
+    const Case cases[] = {
+        {"a field name misspelt", false,
+         R"({"objects": [{"components": [{"type": "EndPoint", "Secnds": 1}]}]})",
+         "/objects/0/components/0: Additional properties are not allowed ('Secnds' was unexpected)"},
+        {"a field of the wrong kind", false,
+         R"({"objects": [{"components": [{"type": "EndPoint", "Seconds": "one"}]}]})",
+         "/objects/0/components/0/Seconds: 'one' is not of type 'number'"},
+        {"a number out of its range", false,
+         R"({"objects": [{"components": [{"type": "Rigidbody", "mass": 0}]}]})",
+         "/objects/0/components/0/mass: 0 is less than or equal to the minimum of 0"},
+        {"an override of the wrong kind", false,
+         R"({"objects": [{"template": "GateSum", "override": {"UpgradeGate.gateFactor": "four"}}]})",
+         "/objects/0/override/UpgradeGate.gateFactor: 'four' is not of type 'integer'"},
+        {"an override inside the copy of the wrong kind", false,
+         R"({"objects": [{"template": "GateSum", "override": {"Label/TextLabel.text": 4}}]})",
+         "/objects/0/override/Label/TextLabel.text: 4 is not of type 'string'"},
+        {"an override naming no field", false,
+         R"({"objects": [{"template": "GateSum", "override": {"UpgradeGate.gateFactr": 4}}]})",
+         "/objects/0/override: 'UpgradeGate.gateFactr' does not match any of the regexes"},
+        {"an unknown template", false, R"({"objects": [{"template": "GateSumm"}]})",
+         "/objects/0/template: 'GateSumm' is not one of"},
+        {"an unknown tag", false, R"({"objects": [{"tag": "Plyer"}]})",
+         "/objects/0/tag: 'Plyer' is not one of"},
+        {"an unknown layer", false, R"({"objects": [{"layer": "Grund"}]})",
+         "/objects/0/layer: 'Grund' is not one of"},
+        {"an include of no template file", false, R"({"include": ["templates/nope.json"]})",
+         "/include/0: 'templates/nope.json' is not one of"},
+        {"an id with a slash", false, R"({"objects": [{"id": "a/b"}]})",
+         "/objects/0/id: 'a/b' does not match"},
+        {"a frame time of 0", true, R"({"frameTime": 0})",
+         "/frameTime: 0 is less than or equal to the minimum of 0"},
+        {"an unknown setting", true, R"({"frameRate": 60})",
+         ": Additional properties are not allowed ('frameRate'"},
+        {"a start scene not in the build", true, R"({"startScene": "Level 9"})",
+         "/startScene: 'Level 9' is not one of"},
+    };
+    std::vector<fs::path> sceneDocs, projectDocs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const fs::path doc = dir / ("case-" + std::to_string(i) + ".json");
+        std::ofstream(doc) << cases[i].text;
+        (cases[i].project ? projectDocs : sceneDocs).push_back(doc);
+    }
+    std::vector<std::string> sceneFound, projectFound;
+    ASSERT_TRUE(Validate(scene, sceneDocs, sceneFound, reason)) << reason;
+    ASSERT_TRUE(Validate(project, projectDocs, projectFound, reason)) << reason;
+    size_t s = 0, p = 0;
+    for (const Case& c : cases) {
+        const std::string& errors = c.project ? projectFound.at(p++) : sceneFound.at(s++);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << c.mistake << ": got\n" << errors;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
