@@ -25,8 +25,8 @@ class Locator {
     std::string Where(const eng::Entity* e) {
         const eng::ObjectOrigin* o = e ? loader_.OriginOf(*e) : nullptr;
         if (!o) return "";
-        std::string out = " (" + o->file;
-        const std::string& text = Text(o->file);
+        std::string out = " (" + *o->file;
+        const std::string& text = Text(*o->file);
         if (!text.empty())
             out += ", line " +
                    std::to_string(eng::PlaceOfOffset(text, eng::OffsetOfPointer(text, o->pointer)).line);

@@ -80,10 +80,12 @@ eng::Entity* Pick(const eng::World& world, const eng::SceneLoader& loader, const
         },
         false);
     if (!best) return nullptr;
-    // Up to the object the file writes as an entry of its own.
+    // Up to the outermost object the file writes as an entry of its own: a click on a gate's
+    // frame selects the gate (its parts are in the hierarchy).
+    eng::Entity* entry = nullptr;
     for (eng::Entity* e = best; e; e = e->parent())
-        if (const eng::ObjectOrigin* o = loader.OriginOf(*e); o && o->inside.empty()) return e;
-    return best;
+        if (const eng::ObjectOrigin* o = loader.OriginOf(*e); o && o->inside.empty()) entry = e;
+    return entry ? entry : best;
 }
 
 bool RayOnPlane(const eng::Ray& ray, float y, eng::Vec3& at) {

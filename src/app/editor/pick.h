@@ -25,8 +25,8 @@ std::vector<PickBox> BoxesOf(const eng::Entity& e);
 // Distance along the ray to the box, or a negative number when the ray misses it.
 float RayHitsBox(const eng::Ray& ray, const PickBox& box);
 
-// The nearest active scene object the ray hits, lifted to the file entry it belongs to (a
-// template copy's root rather than its label); null when it hits nothing.
+// The nearest active scene object the ray hits, lifted to the outermost file entry it belongs to
+// (the gate rather than its frame or label); null when it hits nothing.
 eng::Entity* Pick(const eng::World& world, const eng::SceneLoader& loader, const eng::Ray& ray);
 
 // Where the ray meets the level plane at height y; false when it runs parallel or away.

@@ -20,8 +20,8 @@ bool PlaceOf(const eng::SceneLoader& loader, const std::string& fileDisplay, con
                  "template it is copied from";
         return false;
     }
-    if (origin->file != fileDisplay) {
-        reason = "'" + e.name() + "' is written in " + origin->file + " (" + origin->pointer + "), not in " +
+    if (*origin->file != fileDisplay) {
+        reason = "'" + e.name() + "' is written in " + *origin->file + " (" + origin->pointer + "), not in " +
                  fileDisplay;
         return false;
     }

@@ -9,13 +9,13 @@
 #include <imgui_impl_sdl.h>
 
 #include "app/host/live_scene.h"
+#include "app/screen/side_panel.h"
 #include "app/viewer/edit_view.h"
 #include "app/viewer/gl.h"
 #include "app/viewer/input.h"
 #include "app/viewer/inspector.h"
 #include "app/viewer/layout.h"
 #include "app/viewer/scene_renderer.h"
-#include "app/viewer/side_panel.h"
 #include "app/viewer/ui_painter.h"
 #include "app/viewer/window.h"
 #include "platform/base/log.h"

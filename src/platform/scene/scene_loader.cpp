@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <set>
@@ -38,13 +39,35 @@ std::string Escape(std::string_view key) {
     return out;
 }
 
+// Built in place, with one allocation for the text: every object's origin is one.
 std::string PathOf(const Place* p) {
-    std::vector<const Place*> chain;
-    for (; p; p = p->up) chain.push_back(p);
+    thread_local std::vector<const Place*> chain;
+    chain.clear();
+    size_t size = 0;
+    for (; p; p = p->up) {
+        chain.push_back(p);
+        size += p->key.size() + 2 + (p->indexed ? 21 : 0);
+    }
     std::string out;
+    out.reserve(size);
+    char digits[24];
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!(*it)->key.empty()) out += "/" + Escape((*it)->key);
-        if ((*it)->indexed) out += "/" + std::to_string((*it)->index);
+        if (!(*it)->key.empty()) {
+            out += '/';
+            for (char c : (*it)->key) {
+                if (c == '~')
+                    out += "~0";
+                else if (c == '/')
+                    out += "~1";
+                else
+                    out += c;
+            }
+        }
+        if ((*it)->indexed) {
+            out += '/';
+            const int n = std::snprintf(digits, sizeof digits, "%zu", (*it)->index);
+            out.append(digits, size_t(n));
+        }
     }
     return out;
 }
@@ -177,29 +200,38 @@ class Builder {
     bool ok() const { return problems_.empty(); }
 
     // Where every object of the world (scene and templates) was written, walked without recursion.
-    void Origins(std::unordered_map<const Entity*, ObjectOrigin>& out) const {
+    void Origins(std::unordered_map<const Entity*, ObjectOrigin>& out,
+                 std::vector<std::unique_ptr<std::string>>& files) const {
+        std::unordered_map<const Source*, const std::string*> fileOf;
+        for (const auto& src : sources_) {
+            files.push_back(std::make_unique<std::string>(src->display));
+            fileOf[src.get()] = files.back().get();
+        }
         struct Step {
             const Entity* e;
             const Source* src;
             const Place* place;
-            std::string inside;
+            std::string inside;  // for parts of a template copy only
         };
         std::vector<Step> stack;
         for (const Entity* root : world_.roots()) stack.push_back({root, nullptr, nullptr, ""});
         for (const Entity* root : world_.templates()) stack.push_back({root, nullptr, nullptr, ""});
+        out.reserve(entries_.size());
         while (!stack.empty()) {
             Step s = std::move(stack.back());
             stack.pop_back();
             if (auto it = entries_.find(s.e); it != entries_.end()) {
                 s.src = it->second.first;
                 s.place = it->second.second;
-                s.inside.clear();
             }
-            if (s.src) out[s.e] = ObjectOrigin{EntityRef(s.e), s.src->display, PathOf(s.place), s.inside};
+            if (s.src) out[s.e] = ObjectOrigin{EntityRef(s.e), fileOf[s.src], PathOf(s.place), s.inside};
             for (size_t i = s.e->childCount(); i-- > 0;) {
                 const Entity* child = s.e->Child(i);
-                stack.push_back({child, s.src, s.place,
-                                 s.inside.empty() ? child->name() : s.inside + "/" + child->name()});
+                if (entries_.count(child))
+                    stack.push_back({child, s.src, s.place, ""});
+                else
+                    stack.push_back({child, s.src, s.place,
+                                     s.inside.empty() ? child->name() : s.inside + "/" + child->name()});
             }
         }
     }
@@ -426,7 +458,7 @@ class Builder {
         }
         if (!j.contains("template") && !j.contains("name") && !parent && !scope.templateName.empty())
             e->SetName(scope.templateName);
-        entries_[e] = {&src, place};
+        if (live_) entries_[e] = {&src, place};  // where it was written, for Origins
         if (j.contains("id")) ReadId(*e, j["id"], place, scope);
         ReadObjectHeader(*e, j, place, scope);
 
@@ -777,6 +809,7 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
     settings_.ApplyTo(world);
     ids_.clear();
     origins_.clear();
+    originFiles_.clear();
     std::vector<Entity*> roots;
     {
         Builder b(world, settings_, budget_, /*live=*/true, *files);
@@ -790,7 +823,7 @@ bool SceneLoader::Load(World& world, const std::string& text, const std::string&
             ids_.clear();
             return false;
         }
-        b.Origins(origins_);
+        b.Origins(origins_, originFiles_);
     }
     world.SetSceneName(sceneName);
     world.StartSceneObjects(roots);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/file_read.h"
 #include "platform/core/refs.h"
@@ -36,7 +37,7 @@ struct SceneBudget {
 // Objects made while the scene runs (pooled or spawned copies) have none.
 struct ObjectOrigin {
     EntityRef object;
-    std::string file;  // as messages name it (see DisplayName)
+    const std::string* file = nullptr;  // as messages name it (see DisplayName); the loader's
     std::string pointer;
     std::string inside;
 };
@@ -85,6 +86,7 @@ class SceneLoader {
     std::shared_ptr<FileSnapshot> files_;
     std::map<std::string, EntityRef> ids_;
     std::unordered_map<const Entity*, ObjectOrigin> origins_;
+    std::vector<std::unique_ptr<std::string>> originFiles_;  // the files origins name, one copy each
 };
 
 }  // namespace eng

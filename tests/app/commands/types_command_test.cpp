@@ -202,9 +202,9 @@ TEST(TypesCommand, TheSchemasPassTheShippedContentAndPointAtEachPlantedMistake) 
     const fs::path scene = schemaFile(false), project = schemaFile(true);
 
     std::vector<fs::path> shipped;
-    for (const auto& entry : fs::recursive_directory_iterator(DefaultContentDir()))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "project.json")
-            shipped.push_back(entry.path());
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& entry : fs::recursive_directory_iterator(DefaultContentDir() / folder))
+            if (entry.path().extension() == ".json") shipped.push_back(entry.path());
     std::vector<std::string> found;
     std::string reason;
     if (!Validate(scene, shipped, found, reason)) GTEST_SKIP() << reason;

@@ -1,4 +1,4 @@
-#include "app/viewer/side_panel.h"
+#include "app/screen/side_panel.h"
 
 #include <algorithm>
 #include <cmath>
