@@ -209,12 +209,12 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
          {"Level 1: no save manager (SaveOrLoadManager)"}},
         {"a pickup past the finish and a gate behind the start",
          [&](const fs::path& content) {
-             EditObject(content / level, "ratePickup1", [](json& o) { o["position"] = {51, 0, 95}; });
+             EditObject(content / level, "ratePickup1", [](json& o) { o["position"] = {56, 0, 100}; });
              EditObject(content / level, "gate1", [](json& o) { o["position"][2] = -10; });
          },
          {"Level 1: Fire Rate Pickup: the pickup stands 10 past the finish line: the squad stops before it "
           "(scenes/level-1.json, line ",
-          ", object 'ratePickup1')", "Level 1: Gate +4: the gate stands ", " behind the rig's start"}},
+          ", object 'ratePickup1')", "Level 1: Gate +3: the gate stands ", " behind the rig's start"}},
         {"an enemy with no health",
          [&](const fs::path& content) {
              ReplaceText(content / "templates/enemies.json", R"("maxHealth": 3,)", R"("maxHealth": 0,)");
@@ -233,7 +233,7 @@ TEST(CheckCommand, BrokenCopiesOfTheFirstLevelReportTheirFault) {
          },
          {"Level 1: Gate /0: the gate divides the squad by 0 (scenes/level-1.json, line ",
           ", object 'zeroGate')",
-          "Level 1: Gate +4: the gate's label says \"+4\" but the gate adds 5 (scenes/level-1.json, line ",
+          "Level 1: Gate +3: the gate's label says \"+3\" but the gate adds 5 (scenes/level-1.json, line ",
           ", object 'gate1')"}},
         {"a rig running backwards by its speed",
          [&](const fs::path& content) {

@@ -252,8 +252,8 @@ TEST(TypesCommand, TheSchemasPassTheShippedContentAndPointAtEachPlantedMistake) 
          "/frameTime: 0 is less than or equal to the minimum of 0"},
         {"an unknown setting", true, R"({"frameRate": 60})",
          ": Additional properties are not allowed ('frameRate'"},
-        {"a start scene not in the build", true, R"({"startScene": "Level 9"})",
-         "/startScene: 'Level 9' is not one of"},
+        {"a start scene not in the build", true, R"({"startScene": "Level 99"})",
+         "/startScene: 'Level 99' is not one of"},
     };
     std::vector<fs::path> sceneDocs, projectDocs;
     for (size_t i = 0; i < std::size(cases); ++i) {
