@@ -3,7 +3,7 @@
 // the soldiers, guns, bullets and enemies of content/templates, the formation, the pools, the sight
 // volume on the rig, the menu's start button, the spawn manager and its spawn point. Enemies come
 // from their pool through the spawners ahead of the squad, as fast as they die, so the count
-// holds. The same fight is run at a quarter, a half, once and twice the three counts, to show how
+// holds. The same fight is run at a quarter, a half, once, twice and four times the three counts, to show how
 // the cost grows.
 //
 // Counters: ms per frame (mean over the 600 frames), the counts actually seen per frame (members,
@@ -244,6 +244,7 @@ BENCHMARK(BM_Fight)
     ->Arg(50)
     ->Arg(100)
     ->Arg(200)
+    ->Arg(400)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFrames);

@@ -7,10 +7,12 @@
 // Each frame runs on the physics world (poses pushed, step, enters and leaves counted from
 // its events) and on a bare Bullet collision world in its fastest setting (deferred pair
 // search, manifolds read for touching points, enters and leaves found by comparing the
-// frame's sorted pairs with the last), alternating which goes first so both see the same
-// machine. At a quarter, half, once and twice the counts. Counters: ms per frame of each,
-// their ratio, enters and leaves per frame of each (they must agree), heap allocations per
-// frame of the world once warm.
+// frame's sorted pairs with the last), and on the floor: a hashed uniform grid of 70 cm cells
+// rebuilt every frame, each sphere in the cells its bounds cover, the pairs of a cell tested
+// by distance, enters and leaves found as for bare Bullet. The three take turns in a rotating
+// order so all see the same machine. At a quarter, half, once, twice and four times the counts.
+// Counters: ms per frame of each, the world over bare Bullet and over the floor, enters and
+// leaves per frame of each (they must agree), heap allocations per frame of the world once warm.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -32,7 +34,7 @@ using eng::Vec3;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kSquadLayer = 11, kEnemyLayer = 12;
 constexpr int kWarmFrames = 240;
-constexpr int kPairPool = 16384;
+constexpr int kPairPool = 16384;  // at x1; more with the crowd
 constexpr float kSoldierRadius = 0.3f, kEnemyRadius = 0.35f, kBulletRadius = 0.08f;
 constexpr float kRunSpeed = 3, kChaseSpeed = 4, kBulletSpeed = 40, kBulletRange = 30;
 
@@ -115,13 +117,13 @@ struct WorldRun {
     std::vector<eng::ColliderId> colliders;
     int64_t enters = 0, leaves = 0;
 
-    static eng::PhysicsWorld::Settings Settings() {
+    static eng::PhysicsWorld::Settings Settings(int pairs) {
         eng::PhysicsWorld::Settings s;
-        s.pairPoolSize = kPairPool;
+        s.pairPoolSize = pairs;
         return s;
     }
 
-    explicit WorldRun(const Crowd& c) : world(Settings()) {
+    WorldRun(const Crowd& c, int pairs) : world(Settings(pairs)) {
         world.SetInteracts(kSquadLayer, kSquadLayer, false);
         world.SetInteracts(kEnemyLayer, kEnemyLayer, false);
         for (int i = 0; i < c.Count(); ++i) {
@@ -161,6 +163,23 @@ struct WorldRun {
     }
 };
 
+// Sorts this frame's pairs and counts those new since the last frame and those gone.
+void CountChanges(std::vector<uint64_t>& pairs, std::vector<uint64_t>& last, int64_t& enters,
+                  int64_t& leaves) {
+    std::sort(pairs.begin(), pairs.end());
+    size_t i = 0, j = 0;
+    while (i < last.size() || j < pairs.size()) {
+        if (j == pairs.size() || (i < last.size() && last[i] < pairs[j])) {
+            ++leaves, ++i;
+        } else if (i == last.size() || pairs[j] < last[i]) {
+            ++enters, ++j;
+        } else {
+            ++i, ++j;
+        }
+    }
+    last.swap(pairs);
+}
+
 // --- The bare Bullet world
 
 struct BareRun {
@@ -173,15 +192,18 @@ struct BareRun {
     std::vector<uint64_t> pairs, last;
     int64_t enters = 0, leaves = 0;
 
-    static btDefaultCollisionConstructionInfo Info() {
+    static btDefaultCollisionConstructionInfo Info(int pairs) {
         btDefaultCollisionConstructionInfo info;
-        info.m_defaultMaxPersistentManifoldPoolSize = kPairPool;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPool;
+        info.m_defaultMaxPersistentManifoldPoolSize = pairs;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = pairs;
         return info;
     }
 
-    explicit BareRun(const Crowd& c)
-        : config(Info()), dispatcher(&config), objects(c.Count()), world(&dispatcher, &broadphase, &config) {
+    BareRun(const Crowd& c, int pairs)
+        : config(Info(pairs)),
+          dispatcher(&config),
+          objects(c.Count()),
+          world(&dispatcher, &broadphase, &config) {
         broadphase.m_deferedcollide = true;
         enum : int { kSquad = 1, kEnemy = 2 };
         for (int i = 0; i < c.Count(); ++i) {
@@ -194,8 +216,8 @@ struct BareRun {
                 btTransform(btQuaternion::getIdentity(), btVector3(c.at[i].x, c.at[i].y, c.at[i].z)));
             world.addCollisionObject(&o, isEnemy ? kEnemy : kSquad, isEnemy ? kSquad : kEnemy);
         }
-        pairs.reserve(kPairPool);
-        last.reserve(kPairPool);
+        this->pairs.reserve(pairs);
+        last.reserve(pairs);
     }
 
     void Frame(const Crowd& c) {
@@ -218,18 +240,102 @@ struct BareRun {
             }
             manifold->clearManifold();  // a trigger's points are of this frame only
         }
-        std::sort(pairs.begin(), pairs.end());
-        size_t i = 0, j = 0;
-        while (i < last.size() || j < pairs.size()) {
-            if (j == pairs.size() || (i < last.size() && last[i] < pairs[j])) {
-                ++leaves, ++i;
-            } else if (i == last.size() || pairs[j] < last[i]) {
-                ++enters, ++j;
-            } else {
-                ++i, ++j;
-            }
+        CountChanges(pairs, last, enters, leaves);
+    }
+};
+
+// --- The floor: a hashed uniform grid
+
+// The enemies are filed in the cells their bounds cover (buckets by hash, filled by counting),
+// then each soldier and bullet looks in its own cells: only the layer pair that meets is
+// tested, and each pair once, in the cell of the low corner of the two bounds' overlap.
+struct GridRun {
+    static constexpr float kCell = 0.7f, kInverse = 1 / kCell;
+    struct Sphere {
+        float x, y, z, r;
+        int32_t low[3], high[3];  // cells of its bounds' corners
+    };
+    struct Entry {
+        int32_t x, y, z;
+        uint32_t enemy;
+    };
+    std::vector<Sphere> spheres;
+    std::vector<uint32_t> starts;  // per bucket, then one past the last
+    std::vector<uint32_t> bucketOf;
+    std::vector<Entry> entries, sorted;
+    std::vector<uint64_t> pairs, last;
+    int64_t enters = 0, leaves = 0;
+    uint32_t mask = 0;
+
+    GridRun(const Crowd& c, int pairCount) : spheres(c.Count()) {
+        pairs.reserve(pairCount);
+        last.reserve(pairCount);
+    }
+
+    static int32_t CellOf(float v) { return static_cast<int32_t>(std::floor(v * kInverse)); }
+    uint32_t Bucket(int32_t x, int32_t y, int32_t z) const {
+        return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                static_cast<uint32_t>(z) * 83492791u) &
+               mask;
+    }
+
+    void Frame(const Crowd& c) {
+        const int enemyEnd = c.soldiers + c.enemies;
+        for (int i = 0; i < c.Count(); ++i) {
+            const float r = i < c.soldiers ? kSoldierRadius : i < enemyEnd ? kEnemyRadius : kBulletRadius;
+            const Vec3 p = c.at[i];
+            spheres[i] = {p.x,
+                          p.y,
+                          p.z,
+                          r,
+                          {CellOf(p.x - r), CellOf(p.y - r), CellOf(p.z - r)},
+                          {CellOf(p.x + r), CellOf(p.y + r), CellOf(p.z + r)}};
         }
-        last.swap(pairs);
+        entries.clear();
+        for (int i = c.soldiers; i < enemyEnd; ++i) {
+            const Sphere& s = spheres[i];
+            for (int32_t x = s.low[0]; x <= s.high[0]; ++x)
+                for (int32_t y = s.low[1]; y <= s.high[1]; ++y)
+                    for (int32_t z = s.low[2]; z <= s.high[2]; ++z)
+                        entries.push_back({x, y, z, static_cast<uint32_t>(i)});
+        }
+        uint32_t buckets = 1;
+        while (buckets < 2 * entries.size()) buckets *= 2;
+        mask = buckets - 1;
+        starts.assign(buckets + 1, 0);
+        bucketOf.resize(entries.size());
+        for (size_t e = 0; e < entries.size(); ++e) {
+            bucketOf[e] = Bucket(entries[e].x, entries[e].y, entries[e].z);
+            ++starts[bucketOf[e] + 1];
+        }
+        for (uint32_t b = 0; b < buckets; ++b) starts[b + 1] += starts[b];
+        sorted.resize(entries.size());
+        for (size_t e = 0; e < entries.size(); ++e) sorted[starts[bucketOf[e]]++] = entries[e];
+        // Each bucket's entries now end at starts[b] and begin at starts[b - 1] (0 for the first).
+        pairs.clear();
+        auto probe = [&](uint32_t i) {
+            const Sphere& a = spheres[i];
+            for (int32_t x = a.low[0]; x <= a.high[0]; ++x)
+                for (int32_t y = a.low[1]; y <= a.high[1]; ++y)
+                    for (int32_t z = a.low[2]; z <= a.high[2]; ++z) {
+                        const uint32_t b = Bucket(x, y, z);
+                        for (uint32_t k = b ? starts[b - 1] : 0; k < starts[b]; ++k) {
+                            const Entry& e = sorted[k];
+                            if (e.x != x || e.y != y || e.z != z) continue;
+                            const Sphere& o = spheres[e.enemy];
+                            if (x != std::max(a.low[0], o.low[0]) || y != std::max(a.low[1], o.low[1]) ||
+                                z != std::max(a.low[2], o.low[2]))
+                                continue;
+                            const float dx = a.x - o.x, dy = a.y - o.y, dz = a.z - o.z;
+                            if (std::sqrt(dx * dx + dy * dy + dz * dz) - (a.r + o.r) > 0) continue;
+                            const uint64_t lo = std::min(i, e.enemy), hi = std::max(i, e.enemy);
+                            pairs.push_back(lo << 32 | hi);
+                        }
+                    }
+        };
+        for (int i = 0; i < c.soldiers; ++i) probe(static_cast<uint32_t>(i));
+        for (int i = enemyEnd; i < c.Count(); ++i) probe(static_cast<uint32_t>(i));
+        CountChanges(pairs, last, enters, leaves);
     }
 };
 
@@ -238,32 +344,38 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 }
 
 void BM_CrowdStress(benchmark::State& state) {
-    Crowd crowd(static_cast<double>(state.range(0)) / 100.0);
-    BareRun bare(crowd);
-    WorldRun mine(crowd);
+    const double scale = static_cast<double>(state.range(0)) / 100.0;
+    const int pairs = static_cast<int>(kPairPool * std::max(1.0, scale));
+    Crowd crowd(scale);
+    BareRun bare(crowd, pairs);
+    WorldRun mine(crowd, pairs);
+    GridRun grid(crowd, pairs);
     for (int f = 0; f < kWarmFrames; ++f) {
         crowd.Advance();
         bare.Frame(crowd);
         mine.Frame(crowd);
+        grid.Frame(crowd);
     }
-    bare.enters = bare.leaves = mine.enters = mine.leaves = 0;
-    double bareTime = 0, worldTime = 0;
+    bare.enters = bare.leaves = mine.enters = mine.leaves = grid.enters = grid.leaves = 0;
+    double times[3] = {0, 0, 0};  // world, bare, grid
     uint64_t worldAllocs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         crowd.Advance();
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool bareTurn = (turn == 0) == (frames % 2 == 0);
+        for (int turn = 0; turn < 3; ++turn) {
+            const int who = static_cast<int>((turn + frames) % 3);
             const uint64_t allocs = bench::Allocations();
             const auto t0 = std::chrono::steady_clock::now();
-            if (bareTurn) {
+            if (who == 0) {
+                mine.Frame(crowd);
+            } else if (who == 1) {
                 bare.Frame(crowd);
             } else {
-                mine.Frame(crowd);
+                grid.Frame(crowd);
             }
             const auto t1 = std::chrono::steady_clock::now();
-            (bareTurn ? bareTime : worldTime) += Seconds(t0, t1);
-            if (!bareTurn) {
+            times[who] += Seconds(t0, t1);
+            if (who == 0) {
                 worldAllocs += bench::Allocations() - allocs;
                 state.SetIterationTime(Seconds(t0, t1));
             }
@@ -271,13 +383,17 @@ void BM_CrowdStress(benchmark::State& state) {
         ++frames;
     }
     const double f = static_cast<double>(frames);
-    state.counters["world_ms"] = 1000 * worldTime / f;
-    state.counters["bare_ms"] = 1000 * bareTime / f;
-    state.counters["ratio"] = worldTime / bareTime;
+    state.counters["world_ms"] = 1000 * times[0] / f;
+    state.counters["bare_ms"] = 1000 * times[1] / f;
+    state.counters["grid_ms"] = 1000 * times[2] / f;
+    state.counters["ratio"] = times[0] / times[1];
+    state.counters["over_grid"] = times[0] / times[2];
     state.counters["enters"] = static_cast<double>(mine.enters) / f;
     state.counters["bare_enters"] = static_cast<double>(bare.enters) / f;
+    state.counters["grid_enters"] = static_cast<double>(grid.enters) / f;
     state.counters["leaves"] = static_cast<double>(mine.leaves) / f;
     state.counters["bare_leaves"] = static_cast<double>(bare.leaves) / f;
+    state.counters["grid_leaves"] = static_cast<double>(grid.leaves) / f;
     state.counters["allocs"] = static_cast<double>(worldAllocs) / f;
 }
 
@@ -287,6 +403,7 @@ BENCHMARK(BM_CrowdStress)
     ->Arg(50)
     ->Arg(100)
     ->Arg(200)
+    ->Arg(400)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600)
