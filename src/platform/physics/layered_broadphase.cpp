@@ -1,5 +1,6 @@
 #include "platform/physics/layered_broadphase.h"
 
+#include "platform/base/assert.h"
 #include "platform/base/prefetch.h"
 
 #include "platform/physics/physics_filter.h"
@@ -17,6 +18,8 @@ constexpr btScalar kFatMargin = 0.05f;  // bounds moved less than this keep thei
 // longer (pairs are still decided on the exact bounds). A jump counts as a move of at most
 // this much per axis, so a teleported object does not keep a node across the level.
 constexpr btScalar kLongestLead = 2;
+// A mover whose bounds stayed put for this many passes goes back to its tree.
+constexpr uint32_t kRestPasses = 30;
 
 bool IsTrigger(int kind) {
     return kind == kTriggerBare || kind == kTriggerBody;
@@ -29,31 +32,28 @@ bool KindsReport(int a, int b) {
     return a == kSolidDynamic || b == kSolidDynamic;
 }
 
-// A trigger pair between two simple shapes, decided without the pair cache.
+// A trigger pair between two simple shapes, decided without the pair cache. Every shape but a
+// compound body's is one (a collider's box, sphere or capsule, a body's stand-in point).
 bool Direct(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
     const uint32_t either = GroupOf(a) | GroupOf(b);
-    return (either & kTriggerBit) && !(either & kCompoundBit) &&
-           SimpleShape(static_cast<const btCollisionObject*>(a->m_clientObject)->getCollisionShape()) &&
-           SimpleShape(static_cast<const btCollisionObject*>(b->m_clientObject)->getCollisionShape());
+    if (!(either & kTriggerBit) || (either & kCompoundBit)) return false;
+#ifndef NDEBUG
+    ENG_ASSERT(SimpleShape(static_cast<const btCollisionObject*>(a->m_clientObject)->getCollisionShape()) &&
+                   SimpleShape(static_cast<const btCollisionObject*>(b->m_clientObject)->getCollisionShape()),
+               "a collider's shape is not one the overlap test decides");
+#endif
+    return true;
 }
 
-struct PairAdder : btDbvt::ICollide {
-    btOverlappingPairCache* cache;
-    std::vector<LayeredBroadphase::ObjectPair>* overlaps;
+struct PairVisitor : btDbvt::ICollide {
+    LayeredBroadphase* self;
+    void (LayeredBroadphase::*found)(btBroadphaseProxy*, btBroadphaseProxy*);
+    btBroadphaseProxy* mover = nullptr;  // set: leaves are paired with it
     void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
-        auto* a = static_cast<btBroadphaseProxy*>(na->data);
-        auto* b = static_cast<btBroadphaseProxy*>(nb->data);
-        if (!Direct(a, b)) {
-            cache->addOverlappingPair(a, b);
-            return;
-        }
-        if (!PairAllowed(a, b) || !BoundsOverlap(a, b)) return;
-        const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
-        const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
-        if (ShapesOverlap(oa->getCollisionShape(), oa->getWorldTransform(), ob->getCollisionShape(),
-                          ob->getWorldTransform())) {
-            overlaps->emplace_back(oa, ob);
-        }
+        (self->*found)(static_cast<btBroadphaseProxy*>(na->data), static_cast<btBroadphaseProxy*>(nb->data));
+    }
+    void Process(const btDbvtNode* leaf) override {
+        (self->*found)(static_cast<btBroadphaseProxy*>(leaf->data), mover);
     }
 };
 
@@ -76,6 +76,8 @@ struct RayVisitor : btDbvt::ICollide {
 struct LayeredBroadphase::Proxy : btBroadphaseProxy {
     btDbvtNode* leaf = nullptr;
     int tree = -1;
+    int mover = -1;          // index in movers_, or -1
+    uint32_t movedPass = 0;  // the pass before which it last moved
 };
 
 LayeredBroadphase::LayeredBroadphase(const LayerMatrix& layers, int pairs) : layers_(layers) {
@@ -108,14 +110,37 @@ bool LayeredBroadphase::TreesMeet(int a, int b) const {
     return layers_.Interacts(a / kKinds, b / kKinds) && KindsReport(a % kKinds, b % kKinds);
 }
 
-void LayeredBroadphase::File(Proxy& p, int tree) {
-    const btDbvtVolume fat = btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax);
-    btDbvtVolume grown = fat;
-    grown.Expand(btVector3(kFatMargin, kFatMargin, kFatMargin));
+void LayeredBroadphase::Unfile(Proxy& p) {
     if (p.leaf) trees_[p.tree].remove(p.leaf);
+    p.leaf = nullptr;
+    if (p.mover >= 0) {
+        movers_[p.mover] = movers_.back();
+        movers_[p.mover]->mover = p.mover;
+        movers_.pop_back();
+        p.mover = -1;
+        gridStale_ = true;
+    }
+}
+
+void LayeredBroadphase::File(Proxy& p, int tree, bool moving) {
+    Unfile(p);
     p.tree = tree;
     // Parked proxies are met by nothing and looked for by no query: no tree needs them.
-    p.leaf = tree == kParkedTree ? nullptr : trees_[tree].insert(grown, &p);
+    if (tree == kParkedTree) return;
+    if (moving && tree != kCompoundTree && MoverGrid::Fits(p.m_aabbMin, p.m_aabbMax)) {
+        p.mover = static_cast<int>(movers_.size());
+        p.movedPass = pass_;
+        movers_.push_back(&p);
+        gridStale_ = true;
+        return;
+    }
+    btDbvtVolume fat = btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax);
+    fat.Expand(btVector3(kFatMargin, kFatMargin, kFatMargin));
+    p.leaf = trees_[tree].insert(fat, &p);
+}
+
+btDbvtVolume LayeredBroadphase::BoundsOf(const Proxy& p) {
+    return p.leaf ? p.leaf->volume : btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax);
 }
 
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
@@ -135,14 +160,14 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     p->m_aabbMax = aabbMax;
     p->m_uniqueId = nextId_++;
     p->leaf = nullptr;
-    File(*p, TreeOf(p));
+    p->mover = -1;
+    File(*p, TreeOf(p), false);
     return p;
 }
 
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* p = static_cast<Proxy*>(proxy);
-    if (p->leaf) trees_[p->tree].remove(p->leaf);
-    p->leaf = nullptr;
+    Unfile(*p);
     pairs_.removeOverlappingPairsContainingProxy(p, dispatcher);
     free_.push_back(p);
 }
@@ -150,6 +175,7 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher*) {
     auto* p = static_cast<Proxy*>(proxy);
+    const bool moved = aabbMin != p->m_aabbMin || aabbMax != p->m_aabbMax;
     btVector3 lead = aabbMin - p->m_aabbMin;
     lead.setMax(btVector3(-kLongestLead, -kLongestLead, -kLongestLead));
     lead.setMin(btVector3(kLongestLead, kLongestLead, kLongestLead));
@@ -157,12 +183,26 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     p->m_aabbMax = aabbMax;
     const int tree = TreeOf(p);
     if (tree != p->tree) {
-        File(*p, tree);
+        File(*p, tree, true);  // switched on, or changed kind or layer: most such move next
+        return;
+    }
+    if (p->mover >= 0) {
+        if (!MoverGrid::Fits(aabbMin, aabbMax)) {
+            File(*p, tree, false);
+        } else if (moved) {
+            p->movedPass = pass_;
+            gridStale_ = true;
+        }
         return;
     }
     if (!p->leaf) return;  // parked
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    trees_[tree].update(p->leaf, volume, lead, kFatMargin);  // only if it left its node
+    if (p->leaf->volume.Contain(volume)) return;
+    if (tree != kCompoundTree && MoverGrid::Fits(aabbMin, aabbMax)) {
+        File(*p, tree, true);
+        return;
+    }
+    trees_[tree].update(p->leaf, volume, lead, kFatMargin);
 }
 
 void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -181,6 +221,15 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
                                   rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, stack_,
                                   visit);
     }
+    // Movers: their bounds against the ray, as a tree's leaves are.
+    for (const Proxy* p : movers_) {
+        btVector3 bounds[2] = {p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin};
+        btScalar tmin = 1;
+        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0,
+                       rayCallback.m_lambda_max)) {
+            rayCallback.process(p);
+        }
+    }
 }
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -192,22 +241,76 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
         if (trees_[t].empty()) continue;
         trees_[t].collideTVNoStackAlloc(trees_[t].m_root, volume, stack_, visit);
     }
+    FileGrid();
+    grid_.ForEachIn(aabbMin, aabbMax, [&callback](const MoverGrid::Box& b) { callback.process(b.proxy); });
+}
+
+void LayeredBroadphase::FileGrid() {
+    if (!gridStale_) return;
+    gridStale_ = false;
+    grid_.Begin();
+    for (Proxy* p : movers_) grid_.Add(p, p->tree);
+    grid_.Finish([this](int a, int b) { return TreesMeet(a, b); });
+}
+
+void LayeredBroadphase::Found(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    if (!Direct(a, b)) {
+        pairs_.addOverlappingPair(a, b);
+        return;
+    }
+    if (!PairAllowed(a, b) || !BoundsOverlap(a, b)) return;
+    const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (ShapesOverlap(oa->getCollisionShape(), oa->getWorldTransform(), ob->getCollisionShape(),
+                      ob->getWorldTransform())) {
+        triggerOverlaps_.emplace_back(oa, ob);
+    }
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    ++pass_;
+    // Movers at rest for a while go back to their trees (from the back: a removal moves the
+    // last mover into the freed place).
+    for (size_t i = movers_.size(); i-- > 0;) {
+        Proxy& p = *movers_[i];
+        if (pass_ - p.movedPass > kRestPasses) File(p, p.tree, false);
+    }
     live_.clear();
     for (int t = 0; t < kTrees; ++t) {
         if (!trees_[t].empty()) live_.push_back(t);
     }
     triggerOverlaps_.clear();
-    PairAdder add;
-    add.cache = &pairs_;
-    add.overlaps = &triggerOverlaps_;
+    PairVisitor visit;
+    visit.self = this;
+    visit.found = &LayeredBroadphase::Found;
     for (size_t i = 0; i < live_.size(); ++i) {
         for (size_t j = i; j < live_.size(); ++j) {
             const int a = live_[i], b = live_[j];
             if (!TreesMeet(a, b)) continue;
-            trees_[a].collideTTpersistentStack(trees_[a].m_root, trees_[b].m_root, add);
+            trees_[a].collideTTpersistentStack(trees_[a].m_root, trees_[b].m_root, visit);
+        }
+    }
+    FileGrid();
+    grid_.ForEachPair([this](const MoverGrid::Box& a, const MoverGrid::Box& b) {
+        if (TreesMeet(a.group, b.group)) Found(a.proxy, b.proxy);
+    });
+    // Each mover against the live trees its own tree meets (worked out once per tree a pass).
+    meets_.clear();
+    for (const MoverGrid::Box& box : grid_.boxes()) {
+        const int tree = box.group;
+        if (meetsPass_[tree] != pass_) {
+            meetsPass_[tree] = pass_;
+            meetsFrom_[tree] = static_cast<int>(meets_.size());
+            for (int t : live_)
+                if (TreesMeet(tree, t)) meets_.push_back(t);
+            meetsTo_[tree] = static_cast<int>(meets_.size());
+        }
+        if (meetsFrom_[tree] == meetsTo_[tree]) continue;
+        visit.mover = box.proxy;
+        const btDbvtVolume volume = btDbvtVolume::FromMM(box.min, box.max);
+        for (int k = meetsFrom_[tree]; k < meetsTo_[tree]; ++k) {
+            const btDbvt& t = trees_[meets_[k]];
+            t.collideTVNoStackAlloc(t.m_root, volume, stack_, visit);
         }
     }
     // What no longer overlaps, is no longer admitted, or became a trigger pair decided above
@@ -217,8 +320,8 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         btBroadphasePair& pair = all[i];
         const auto* a = static_cast<const Proxy*>(pair.m_pProxy0);
         const auto* b = static_cast<const Proxy*>(pair.m_pProxy1);
-        // A parked side fails the filter, before its missing tree node is looked at.
-        if (!PairAllowed(a, b) || !Intersect(a->leaf->volume, b->leaf->volume) || Direct(a, b)) {
+        // A parked side fails the filter, before its bounds are looked at.
+        if (!PairAllowed(a, b) || !Intersect(BoundsOf(*a), BoundsOf(*b)) || Direct(a, b)) {
             pairs_.removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
         }
     }
@@ -233,6 +336,15 @@ void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax
             Merge(bounds, trees_[t].m_root->volume, bounds);
         } else {
             bounds = trees_[t].m_root->volume;
+            any = true;
+        }
+    }
+    for (const Proxy* p : movers_) {
+        const btDbvtVolume v = BoundsOf(*p);
+        if (any) {
+            Merge(bounds, v, bounds);
+        } else {
+            bounds = v;
             any = true;
         }
     }

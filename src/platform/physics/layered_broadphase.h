@@ -12,6 +12,11 @@
 // (parts on several layers) has a tree of its own that meets every other; parked colliders
 // are in no tree. The pair filter still judges each pair found.
 //
+// Small colliders that move (a crowd, its bullets) leave their trees for a grid of columns
+// (mover_grid.h) filed afresh when needed, instead of being taken out of a tree node and put
+// back each time they leave it; one at rest for a while goes back to its tree. Pairs are then
+// found grid with grid, grid with every tree its tree meets, and tree with tree.
+//
 // Trigger pairs of simple shapes (sphere, capsule, box) need nothing kept from one step to
 // the next: they are decided as they are found, by the yes/no overlap test, and listed for
 // the step, never entering the pair cache. Other pairs go to the cache for Bullet's
@@ -25,6 +30,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/physics/layer_matrix.h"
+#include "platform/physics/mover_grid.h"
 
 namespace eng::physics {
 
@@ -71,7 +77,15 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     static constexpr int kParkedTree = kTrees;  // not a tree: parked proxies are in none
 
     bool TreesMeet(int a, int b) const;
-    void File(Proxy& p, int tree);
+    // Takes the proxy out of its tree or the movers and files it under `tree`: among the
+    // movers when `moving` and it fits the grid, else in the tree.
+    void File(Proxy& p, int tree, bool moving);
+    void Unfile(Proxy& p);
+    // Files the movers in the grid again if one moved, came or went since.
+    void FileGrid();
+    // The pair found by any of the three searches: decided here, or handed to the cache.
+    void Found(btBroadphaseProxy* a, btBroadphaseProxy* b);
+    static btDbvtVolume BoundsOf(const Proxy& p);
 
     const LayerMatrix& layers_;
     btHashedOverlappingPairCache pairs_;
@@ -82,6 +96,13 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     std::vector<int> live_;  // trees holding something, this pass
     btAlignedObjectArray<const btDbvtNode*> stack_;
     int nextId_ = 1;
+    std::vector<Proxy*> movers_;  // small colliders that moved lately, in no tree
+    MoverGrid grid_;
+    bool gridStale_ = false;
+    uint32_t pass_ = 0;
+    std::vector<int> meets_;  // per tree with movers this pass: the live trees it meets
+    std::array<int, kTrees> meetsFrom_{}, meetsTo_{};
+    std::array<uint32_t, kTrees> meetsPass_{};
 };
 
 }  // namespace eng::physics

@@ -1,10 +1,13 @@
 // The world's own detection of trigger pairs against Bullet's: random scenes of spheres,
 // capsules and boxes (turned, scaled, off centre), triggers and solids, with and without
 // bodies, on layers that partly interact, moved, teleported, rescaled, switched off and on
-// and changed in kind and layer every frame. Each frame the pairs the world reports as
-// touching (enter or stay) must be the pairs a bare Bullet world finds overlapping among
-// those the rule admits. Pairs within a hair of touching may go either way: single
-// precision decides them differently depending on the order of the sums.
+// and changed in kind and layer every frame; now and then one rests long enough to go back
+// from the broadphase's grid of movers to its tree, then moves again. Each frame the pairs
+// the world reports as touching (enter or stay) must be the pairs a bare Bullet world finds
+// overlapping among those the rule admits, and a sphere query must find what a look at every
+// collider finds. Pairs within a hair of touching may go either way: single precision decides
+// them differently depending on the order of the sums. At the crowd's size and at four times
+// it (over four times the ground, so as dense).
 #include <gtest/gtest.h>
 
 #include <btBulletCollisionCommon.h>
@@ -87,6 +90,7 @@ Quat RandomRotation(Lcg& rng) {
 struct Item {
     ColliderId id;
     int body = -1;  // index into Scene::bodies
+    int rest = 0;   // frames left standing still
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
@@ -102,21 +106,24 @@ struct Scene {
     std::vector<Item> items;
     std::vector<BodyId> bodies;
     std::vector<Vec3> bodyAt;
+    std::vector<int> bodyRest;
     Lcg rng;
+    float reach;  // half the ground's side
 
-    explicit Scene(uint64_t seed) : rng{seed} {
+    Scene(uint64_t seed, int scale) : rng{seed}, reach(6 * std::sqrt(static_cast<float>(scale))) {
         for (int a = 0; a < kLayers; ++a)
             for (int b = a; b < kLayers; ++b)
                 if (rng.Chance(0.25f)) layers.SetInteracts(a, b, false);
         world.SetLayers(layers);
-        const int bodyCount = 30;
+        const int bodyCount = 30 * scale;
+        bodyRest.assign(bodyCount, 0);
         for (int i = 0; i < bodyCount; ++i) {
             bodyAt.push_back(RandomPoint());
             BodyDesc d =
                 i % 5 == 4 ? testing::FloatingAt(bodyAt.back()) : testing::KinematicAt(bodyAt.back());
             bodies.push_back(world.AddBody(d));
         }
-        for (int i = 0; i < 110; ++i) {
+        for (int i = 0; i < 110 * scale; ++i) {
             Item it;
             it.trigger = rng.Chance(0.6f);
             it.layer = rng.Below(kLayers);
@@ -141,17 +148,26 @@ struct Scene {
         }
     }
 
-    Vec3 RandomPoint() { return Vec3(rng.In(-6, 6), rng.In(-3, 3), rng.In(-6, 6)); }
+    Vec3 RandomPoint() { return Vec3(rng.In(-reach, reach), rng.In(-3, 3), rng.In(-reach, reach)); }
+    Vec3 Step() { return 0.05f * Vec3(rng.In(-1, 1), rng.In(-1, 1), rng.In(-1, 1)); }
+
+    // Still for longer than the broadphase waits before filing a mover back in its tree.
+    bool Rests(int& rest) {
+        if (rest > 0) return --rest, true;
+        if (rng.Chance(0.02f)) rest = 35 + rng.Below(10);
+        return false;
+    }
 
     // Moves, teleports, rescales, switches and changes things, as game code would.
     void Shake() {
         for (size_t b = 0; b < bodies.size(); ++b) {
-            bodyAt[b] = rng.Chance(0.03f) ? RandomPoint() : bodyAt[b] + 0.3f * (RandomPoint() / 6.0f);
+            if (Rests(bodyRest[b])) continue;
+            bodyAt[b] = rng.Chance(0.03f) ? RandomPoint() : bodyAt[b] + 6.0f * Step();
             world.SetBodyPose(bodies[b], bodyAt[b], Quat(1, 0, 0, 0));
         }
         for (Item& it : items) {
-            if (it.body < 0) {
-                it.position = rng.Chance(0.03f) ? RandomPoint() : it.position + 0.3f * (RandomPoint() / 6.0f);
+            if (it.body < 0 && !Rests(it.rest)) {
+                it.position = rng.Chance(0.03f) ? RandomPoint() : it.position + 6.0f * Step();
                 if (rng.Chance(0.2f)) it.rotation = RandomRotation(rng);
                 if (rng.Chance(0.05f)) it.scale = Vec3(rng.In(0.5f, 2), rng.In(0.5f, 2), rng.In(0.5f, 2));
                 world.SetPose(it.id, it.position, it.rotation, it.scale);
@@ -199,69 +215,120 @@ bool BulletTouching(btCollisionDispatcher& dispatcher, const btDispatcherInfo& i
     return touching;
 }
 
-TEST(PhysicsDetection, TriggerPairsMatchBulletsOwnOnRandomScenes) {
+struct Tally {
+    int touching = 0, hairs = 0, found = 0;
+};
+
+// The world's answer to a sphere query against a look at every collider: what surely touches
+// must be found, and nothing found may be clearly apart (the query meets a box's sharp edges,
+// the overlap test its rounded ones: a few hundredths either way).
+void CheckSphereQuery(Scene& scene, const std::vector<std::unique_ptr<btConvexInternalShape>>& shapes,
+                      const std::vector<btTransform>& frames, uint64_t seed, int frame, Tally& tally) {
+    constexpr float kSlack = 0.08f;
+    const Vec3 center = scene.RandomPoint();
+    const float radius = scene.rng.In(0.3f, 3);
+    const uint32_t mask = 1u + static_cast<uint32_t>(scene.rng.Below(15));  // some of the four layers
+    std::vector<ColliderId> found;
+    scene.world.OverlapSphere(center, radius, mask, found);
+    std::set<uint32_t> got;
+    for (ColliderId id : found) got.insert(scene.world.CreationIndex(id));
+    const btTransform at(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z));
+    btSphereShape inner(radius - kSlack), outer(radius + kSlack);
+    for (size_t i = 0; i < scene.items.size(); ++i) {
+        const Item& it = scene.items[i];
+        const bool candidate = it.enabled && ((mask >> it.layer) & 1u);
+        const bool surely = candidate && physics::ShapesOverlap(&inner, at, shapes[i].get(), frames[i]);
+        const bool maybe = candidate && physics::ShapesOverlap(&outer, at, shapes[i].get(), frames[i]);
+        const bool reported = got.count(scene.world.CreationIndex(it.id)) > 0;
+        if (surely && !reported)
+            ADD_FAILURE() << "seed " << seed << " frame " << frame << ": query missed " << i;
+        if (reported && !maybe)
+            ADD_FAILURE() << "seed " << seed << " frame " << frame << ": query found " << i;
+        tally.found += reported;
+    }
+}
+
+void CompareWithBullet(uint64_t seed, int scale, int frames, Tally& tally) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDispatcherInfo info;
-    int compared = 0, hairs = 0;
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
-        Scene scene(seed);
-        for (int frame = 0; frame < 40; ++frame) {
-            scene.Shake();
-            const size_t n = scene.items.size();
-            std::vector<std::unique_ptr<btConvexInternalShape>> shapes;
-            std::vector<btCollisionObject> objects(n);
-            std::vector<btTransform> frames;
-            for (size_t i = 0; i < n; ++i) {
-                const Item& it = scene.items[i];
-                shapes.push_back(BuildShape(scene.world.Shape(it.id), scene.world.Scale(it.id), 0));
-                frames.push_back(scene.ShapeFrame(it));
-                objects[i].setCollisionShape(shapes.back().get());
-                objects[i].setWorldTransform(frames.back());
-            }
-            std::set<std::pair<uint32_t, uint32_t>> expected, either;
-            for (size_t i = 0; i < n; ++i) {
-                for (size_t j = i + 1; j < n; ++j) {
-                    const Item& a = scene.items[i];
-                    const Item& b = scene.items[j];
-                    if (!scene.Admitted(a, b)) continue;
-                    ++compared;
-                    const bool touching = BulletTouching(dispatcher, info, objects[i], objects[j]);
-                    const uint32_t ca = scene.world.CreationIndex(a.id), cb = scene.world.CreationIndex(b.id);
-                    const std::pair<uint32_t, uint32_t> key(std::min(ca, cb), std::max(ca, cb));
-                    if (touching) expected.insert(key);
-                    // Within a hair: touching when grown, apart when shrunk.
-                    auto grown = BuildShape(scene.world.Shape(a.id), scene.world.Scale(a.id), kHair);
-                    auto shrunk = BuildShape(scene.world.Shape(a.id), scene.world.Scale(a.id), -kHair);
-                    const btCollisionShape* sb = shapes[j].get();
-                    if (physics::ShapesOverlap(grown.get(), frames[i], sb, frames[j]) &&
-                        !physics::ShapesOverlap(shrunk.get(), frames[i], sb, frames[j])) {
-                        either.insert(key);
-                    }
+    Scene scene(seed, scale);
+    for (int frame = 0; frame < frames; ++frame) {
+        scene.Shake();
+        const size_t n = scene.items.size();
+        std::vector<std::unique_ptr<btConvexInternalShape>> shapes;
+        std::vector<btCollisionObject> objects(n);
+        std::vector<btTransform> frames;
+        std::vector<btVector3> lows(n), highs(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Item& it = scene.items[i];
+            shapes.push_back(BuildShape(scene.world.Shape(it.id), scene.world.Scale(it.id), 0));
+            frames.push_back(scene.ShapeFrame(it));
+            objects[i].setCollisionShape(shapes.back().get());
+            objects[i].setWorldTransform(frames.back());
+            // Bullet's own bounds, grown: pairs apart by more than that are apart.
+            shapes.back()->getAabb(frames.back(), lows[i], highs[i]);
+            lows[i] -= btVector3(0.01f, 0.01f, 0.01f);
+            highs[i] += btVector3(0.01f, 0.01f, 0.01f);
+        }
+        std::set<std::pair<uint32_t, uint32_t>> expected, either;
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = i + 1; j < n; ++j) {
+                const Item& a = scene.items[i];
+                const Item& b = scene.items[j];
+                if (!scene.Admitted(a, b)) continue;
+                if (!TestAabbAgainstAabb2(lows[i], highs[i], lows[j], highs[j])) continue;
+                const bool touching = BulletTouching(dispatcher, info, objects[i], objects[j]);
+                const uint32_t ca = scene.world.CreationIndex(a.id), cb = scene.world.CreationIndex(b.id);
+                const std::pair<uint32_t, uint32_t> key(std::min(ca, cb), std::max(ca, cb));
+                if (touching) expected.insert(key);
+                // Within a hair: touching when grown, apart when shrunk.
+                auto grown = BuildShape(scene.world.Shape(a.id), scene.world.Scale(a.id), kHair);
+                auto shrunk = BuildShape(scene.world.Shape(a.id), scene.world.Scale(a.id), -kHair);
+                const btCollisionShape* sb = shapes[j].get();
+                if (physics::ShapesOverlap(grown.get(), frames[i], sb, frames[j]) &&
+                    !physics::ShapesOverlap(shrunk.get(), frames[i], sb, frames[j])) {
+                    either.insert(key);
                 }
-            }
-            scene.world.Step(testing::kFrame);
-            std::set<std::pair<uint32_t, uint32_t>> reported;
-            for (const ContactEvent& e : scene.world.Events()) {
-                if (e.kind != ContactKind::TriggerEnter && e.kind != ContactKind::TriggerStay) continue;
-                reported.insert({scene.world.CreationIndex(e.a), scene.world.CreationIndex(e.b)});
-            }
-            std::vector<std::pair<uint32_t, uint32_t>> differ;
-            std::set_symmetric_difference(expected.begin(), expected.end(), reported.begin(), reported.end(),
-                                          std::back_inserter(differ));
-            for (const auto& key : differ) {
-                if (either.count(key)) {
-                    ++hairs;
-                    continue;
-                }
-                ADD_FAILURE() << "seed " << seed << " frame " << frame << ": pair " << key.first << "-"
-                              << key.second << (expected.count(key) ? " missed" : " reported, not touching");
             }
         }
+        tally.touching += static_cast<int>(expected.size());
+        for (int q = 0; q < 2 * scale; ++q) CheckSphereQuery(scene, shapes, frames, seed, frame, tally);
+        scene.world.Step(testing::kFrame);
+        std::set<std::pair<uint32_t, uint32_t>> reported;
+        for (const ContactEvent& e : scene.world.Events()) {
+            if (e.kind != ContactKind::TriggerEnter && e.kind != ContactKind::TriggerStay) continue;
+            reported.insert({scene.world.CreationIndex(e.a), scene.world.CreationIndex(e.b)});
+        }
+        std::vector<std::pair<uint32_t, uint32_t>> differ;
+        std::set_symmetric_difference(expected.begin(), expected.end(), reported.begin(), reported.end(),
+                                      std::back_inserter(differ));
+        for (const auto& key : differ) {
+            if (either.count(key)) {
+                ++tally.hairs;
+                continue;
+            }
+            ADD_FAILURE() << "x" << scale << " seed " << seed << " frame " << frame << ": pair " << key.first
+                          << "-" << key.second
+                          << (expected.count(key) ? " missed" : " reported, not touching");
+        }
     }
-    // The scenes are dense enough to mean something, and hair-width calls stay rare.
-    EXPECT_GT(compared, 10000);
-    EXPECT_LE(hairs * 1000, compared);
+}
+
+TEST(PhysicsDetection, TriggerPairsMatchBulletsOwnOnRandomScenes) {
+    struct Run {
+        int scale, seeds, frames;
+        int touching, found;  // at least, over the run's frames
+    };
+    for (const Run& run : {Run{1, 6, 90, 4000, 1500}, Run{4, 2, 90, 8000, 2000}}) {
+        Tally tally;
+        for (uint64_t seed = 1; seed <= static_cast<uint64_t>(run.seeds); ++seed)
+            CompareWithBullet(seed, run.scale, run.frames, tally);
+        // The scenes are dense enough to mean something, and hair-width calls stay rare.
+        EXPECT_GT(tally.touching, run.touching) << "x" << run.scale;
+        EXPECT_GT(tally.found, run.found) << "x" << run.scale;
+        EXPECT_LE(tally.hairs * 1000, tally.touching) << "x" << run.scale;
+    }
 }
 
 // Shapes placed just inside and just outside touching, where the rounded edges Bullet gives
