@@ -26,12 +26,26 @@ Transform::~Transform() {
 void Transform::Touch() {
     stamp_ = ++g_stamp;
     if (!moveListed_) owner_->world().NoteMoved(*this);
+    Forget();
+}
+
+void Transform::Forget() {
+    if (!keeps_) return;
+    keeps_ = false;
+    kept_ = 0;
+    for (Transform* c : children_) c->Forget();
+}
+
+void Transform::Keep(uint8_t what) const {
+    kept_ |= what;
+    for (const Transform* t = this; t && !t->keeps_; t = t->parent_) t->keeps_ = true;
 }
 
 uint64_t Transform::lastChange() const {
-    uint64_t s = stamp_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
-    return s;
+    if (kept_ & kStamp) return chainStamp_;
+    chainStamp_ = parent_ ? std::max(stamp_, parent_->lastChange()) : stamp_;
+    Keep(kStamp);
+    return chainStamp_;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -51,9 +65,10 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 uint64_t Transform::scaleChange() const {
-    uint64_t s = scaleStamp_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->scaleStamp_);
-    return s;
+    if (kept_ & kScaleStamp) return chainScaleStamp_;
+    chainScaleStamp_ = parent_ ? std::max(scaleStamp_, parent_->scaleChange()) : scaleStamp_;
+    Keep(kScaleStamp);
+    return chainScaleStamp_;
 }
 
 Vec3 Transform::localEulerAngles() const {
@@ -73,16 +88,26 @@ Mat4 Transform::worldToLocal() const {
     return glm::inverse(localToWorld());
 }
 
+// Each worked out exactly as a walk up the chain would, so a kept value is the same to the bit.
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (kept_ & kPosition) return worldPosition_;
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    Keep(kPosition);
+    return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (kept_ & kRotation) return worldRotation_;
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    Keep(kRotation);
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (kept_ & kScale) return worldScale_;
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    Keep(kScale);
+    return worldScale_;
 }
 
 void Transform::SetPosition(Vec3 p) {

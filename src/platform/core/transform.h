@@ -1,8 +1,11 @@
 #pragma once
 // A scene object's pose: local position, rotation and scale relative to its parent.
-// World values are derived on demand by walking the parent chain (hierarchies here are
-// shallow); every change bumps a global stamp and puts the transform on its world's list of
-// moved transforms (once until the list is taken), so the physics step pushes only what moved.
+// World values are worked out by walking the parent chain the first time they are read, then
+// kept until this transform or one above it changes: a change forgets what is kept at and
+// below it (a pooled bullet's pose is read by its own step, the physics push and the
+// renderer, and was worked out each time). Every change bumps a global stamp and puts the
+// transform on its world's list of moved transforms (once until the list is taken), so the
+// physics step pushes only what moved.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -84,6 +87,11 @@ class Transform {
   private:
     friend class World;
     void Touch();
+    // Drops the world values kept here and below.
+    void Forget();
+    // Marks a world value kept; this transform and those above now have something to forget.
+    void Keep(uint8_t what) const;
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kStamp = 8, kScaleStamp = 16 };
 
     Entity* owner_;
     Transform* parent_ = nullptr;
@@ -96,6 +104,15 @@ class Transform {
     bool moveListed_ = false;  // on the world's moved list, at moveIndex_
     bool moveMarked_ = false;
     uint32_t moveIndex_ = 0;
+    // World values as last worked out; `kept_` says which hold. `keeps_` is false only when
+    // nothing is kept here or anywhere below, so forgetting stops there.
+    mutable uint8_t kept_ = 0;
+    mutable bool keeps_ = false;
+    mutable Vec3 worldPosition_{0};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
+    mutable uint64_t chainStamp_ = 0;
+    mutable uint64_t chainScaleStamp_ = 0;
 };
 
 }  // namespace eng

@@ -76,8 +76,7 @@ struct RayVisitor : btDbvt::ICollide {
 struct LayeredBroadphase::Proxy : btBroadphaseProxy {
     btDbvtNode* leaf = nullptr;
     int tree = -1;
-    int mover = -1;          // index in movers_, or -1
-    uint32_t movedPass = 0;  // the pass before which it last moved
+    int mover = -1;  // index in movers_ and moverStates_, or -1
 };
 
 LayeredBroadphase::LayeredBroadphase(const LayerMatrix& layers, int pairs) : layers_(layers) {
@@ -117,6 +116,8 @@ void LayeredBroadphase::Unfile(Proxy& p) {
         movers_[p.mover] = movers_.back();
         movers_[p.mover]->mover = p.mover;
         movers_.pop_back();
+        moverStates_[p.mover] = moverStates_.back();
+        moverStates_.pop_back();
         p.mover = -1;
         gridStale_ = true;
     }
@@ -129,8 +130,8 @@ void LayeredBroadphase::File(Proxy& p, int tree, bool moving) {
     if (tree == kParkedTree) return;
     if (moving && tree != kCompoundTree && MoverGrid::Fits(p.m_aabbMin, p.m_aabbMax)) {
         p.mover = static_cast<int>(movers_.size());
-        p.movedPass = pass_;
         movers_.push_back(&p);
+        moverStates_.push_back({p.m_aabbMin, p.m_aabbMax, pass_});
         gridStale_ = true;
         return;
     }
@@ -190,7 +191,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         if (!MoverGrid::Fits(aabbMin, aabbMax)) {
             File(*p, tree, false);
         } else if (moved) {
-            p->movedPass = pass_;
+            moverStates_[p->mover] = {aabbMin, aabbMax, pass_};
             gridStale_ = true;
         }
         return;
@@ -249,7 +250,8 @@ void LayeredBroadphase::FileGrid() {
     if (!gridStale_) return;
     gridStale_ = false;
     grid_.Begin();
-    for (Proxy* p : movers_) grid_.Add(p, p->tree);
+    for (size_t i = 0; i < movers_.size(); ++i)
+        grid_.Add(movers_[i], movers_[i]->tree, moverStates_[i].min, moverStates_[i].max);
     grid_.Finish([this](int a, int b) { return TreesMeet(a, b); });
 }
 
@@ -272,8 +274,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // Movers at rest for a while go back to their trees (from the back: a removal moves the
     // last mover into the freed place).
     for (size_t i = movers_.size(); i-- > 0;) {
-        Proxy& p = *movers_[i];
-        if (pass_ - p.movedPass > kRestPasses) File(p, p.tree, false);
+        if (pass_ - moverStates_[i].movedPass > kRestPasses) File(*movers_[i], movers_[i]->tree, false);
     }
     live_.clear();
     for (int t = 0; t < kTrees; ++t) {

@@ -97,6 +97,11 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     btAlignedObjectArray<const btDbvtNode*> stack_;
     int nextId_ = 1;
     std::vector<Proxy*> movers_;  // small colliders that moved lately, in no tree
+    struct MoverState {
+        btVector3 min, max;  // its bounds
+        uint32_t movedPass;  // the pass before which it last moved
+    };
+    std::vector<MoverState> moverStates_;  // by mover, dense for filing the grid
     MoverGrid grid_;
     bool gridStale_ = false;
     uint32_t pass_ = 0;

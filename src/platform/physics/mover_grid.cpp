@@ -2,10 +2,10 @@
 
 namespace eng::physics {
 
-void MoverGrid::Add(btBroadphaseProxy* proxy, int group) {
+void MoverGrid::Add(btBroadphaseProxy* proxy, int group, const btVector3& min, const btVector3& max) {
     Box b;
-    b.min = proxy->m_aabbMin;
-    b.max = proxy->m_aabbMax;
+    b.min = min;
+    b.max = max;
     b.low[0] = Column(b.min.x());
     b.low[1] = Column(b.min.z());
     b.high[0] = Column(b.max.x());

@@ -38,7 +38,7 @@ class MoverGrid {
         boxes_.clear();
         groups_.clear();
     }
-    void Add(btBroadphaseProxy* proxy, int group);
+    void Add(btBroadphaseProxy* proxy, int group, const btVector3& min, const btVector3& max);
     template <class Meet>
     void Finish(Meet&& meet);
 
