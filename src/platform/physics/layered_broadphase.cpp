@@ -109,6 +109,14 @@ bool LayeredBroadphase::TreesMeet(int a, int b) const {
     return layers_.Interacts(a / kKinds, b / kKinds) && KindsReport(a % kKinds, b % kKinds);
 }
 
+// Triggers only: their pairs with simple shapes are decided here, in any order, while solid
+// pairs go to the cache, whose order is the order the solver takes the contacts in; found
+// tree with tree as before, they keep that order, and so the bodies' very moves.
+bool LayeredBroadphase::Movable(const Proxy& p, int tree) {
+    return tree != kCompoundTree && tree != kParkedTree && (GroupOf(&p) & kTriggerBit) &&
+           MoverGrid::Fits(p.m_aabbMin, p.m_aabbMax);
+}
+
 void LayeredBroadphase::Unfile(Proxy& p) {
     if (p.leaf) trees_[p.tree].remove(p.leaf);
     p.leaf = nullptr;
@@ -128,7 +136,7 @@ void LayeredBroadphase::File(Proxy& p, int tree, bool moving) {
     p.tree = tree;
     // Parked proxies are met by nothing and looked for by no query: no tree needs them.
     if (tree == kParkedTree) return;
-    if (moving && tree != kCompoundTree && MoverGrid::Fits(p.m_aabbMin, p.m_aabbMax)) {
+    if (moving && Movable(p, tree)) {
         p.mover = static_cast<int>(movers_.size());
         movers_.push_back(&p);
         moverStates_.push_back({p.m_aabbMin, p.m_aabbMax, pass_});
@@ -188,7 +196,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         return;
     }
     if (p->mover >= 0) {
-        if (!MoverGrid::Fits(aabbMin, aabbMax)) {
+        if (!Movable(*p, tree)) {
             File(*p, tree, false);
         } else if (moved) {
             moverStates_[p->mover] = {aabbMin, aabbMax, pass_};
@@ -199,7 +207,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     if (!p->leaf) return;  // parked
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (p->leaf->volume.Contain(volume)) return;
-    if (tree != kCompoundTree && MoverGrid::Fits(aabbMin, aabbMax)) {
+    if (Movable(*p, tree)) {
         File(*p, tree, true);
         return;
     }

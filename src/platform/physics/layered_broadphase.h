@@ -12,10 +12,11 @@
 // (parts on several layers) has a tree of its own that meets every other; parked colliders
 // are in no tree. The pair filter still judges each pair found.
 //
-// Small colliders that move (a crowd, its bullets) leave their trees for a grid of columns
-// (mover_grid.h) filed afresh when needed, instead of being taken out of a tree node and put
-// back each time they leave it; one at rest for a while goes back to its tree. Pairs are then
-// found grid with grid, grid with every tree its tree meets, and tree with tree.
+// Small triggers that move (bullets, sight volumes, pickups on the run) leave their trees for a
+// grid of columns (mover_grid.h) filed afresh when needed, instead of being taken out of a tree
+// node and put back each time they leave it; one at rest for a while goes back to its tree.
+// Pairs are then found grid with grid, grid with every tree its tree meets, and tree with tree.
+// Solids keep their trees: the order their pairs are found in is the solver's order.
 //
 // Trigger pairs of simple shapes (sphere, capsule, box) need nothing kept from one step to
 // the next: they are decided as they are found, by the yes/no overlap test, and listed for
@@ -81,6 +82,8 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     // movers when `moving` and it fits the grid, else in the tree.
     void File(Proxy& p, int tree, bool moving);
     void Unfile(Proxy& p);
+    // Whether the proxy may be filed among the movers under `tree`.
+    static bool Movable(const Proxy& p, int tree);
     // Files the movers in the grid again if one moved, came or went since.
     void FileGrid();
     // The pair found by any of the three searches: decided here, or handed to the cache.
