@@ -263,18 +263,23 @@ TEST_F(RunCommandTest, AnUnusableTmpdirIsAnErrorNotAnAbort) {
         ::unsetenv("TMPDIR");
 }
 
+// What a run of the executable printed (both streams); the run must exit 0.
+std::string ExecutableOutput(const std::string& cmd) {
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << out;
+    return out;
+}
+
 TEST(RunExecutable, SameSeedGivesByteIdenticalOutputAcrossProcesses) {
     auto run = [](const char* seed) {
         std::string cmd = std::string(SQUADRUN_EXE) + " run Demo --frames 120 --every 30 --seed " + seed +
                           " --watch time:time 2>&1";
-        std::string out;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        EXPECT_EQ(::pclose(p), 0) << out;
-        return out;
+        return ExecutableOutput(cmd);
     };
     std::string a = run("7"), b = run("7");
     EXPECT_FALSE(a.empty());
@@ -286,14 +291,7 @@ TEST(RunExecutable, ARunWithoutASeedUsesSeedOne) {
     auto run = [](const std::string& seed) {
         std::string cmd =
             std::string(SQUADRUN_EXE) + " run \"Level 1\" --autopilot --frames 4000" + seed + " 2>&1";
-        std::string out;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        EXPECT_EQ(::pclose(p), 0) << out;
-        return out;
+        return ExecutableOutput(cmd);
     };
     const std::string none = run(""), one = run(" --seed 1"), zero = run(" --seed 0");
     EXPECT_NE(none.find("\"scene\": \"Level 2\""), std::string::npos) << "the level was won: " << none;
