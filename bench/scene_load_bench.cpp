@@ -14,6 +14,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include "alloc_counter.h"
+#include "platform/core/describe.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "camera/camera_controller.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/entity.h"
 
 void CameraController::Describe(eng::TypeBuilder<CameraController>& t) {

@@ -1,5 +1,6 @@
 #include "camera/camera_manager.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 eng::Ref<CameraManager> CameraManager::instance;

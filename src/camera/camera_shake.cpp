@@ -1,5 +1,7 @@
 #include "camera/camera_shake.h"
 
+#include "platform/core/describe.h"
+
 void CameraShake::Describe(eng::TypeBuilder<CameraShake>& t) {
     t.Field("CamerShakeAnimator", &CameraShake::CamerShakeAnimator)
         .Doc("animator whose \"CameraShakeTrigger\" shakes the camera");

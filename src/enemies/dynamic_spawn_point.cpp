@@ -1,5 +1,7 @@
 #include "enemies/dynamic_spawn_point.h"
 
+#include "platform/core/describe.h"
+
 void DynamicSpawnPoint::Describe(eng::TypeBuilder<DynamicSpawnPoint>& t) {
     t.Field("spawners", &DynamicSpawnPoint::spawners).Doc("spawners of this straight");
     t.Field("lockAxis", &DynamicSpawnPoint::lockAxis)

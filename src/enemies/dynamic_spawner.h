@@ -8,9 +8,5 @@ class Dynamic_Spawner : public Spawner_Base {
     eng::Vec2 limitRangeForSpawn{0, 0};
     float otherLimitSpawn = 0;
 
-    static void Describe(eng::TypeBuilder<Dynamic_Spawner>& t) {
-        t.Base<Spawner_Base>();
-        t.Field("limitRangeForSpawn", &Dynamic_Spawner::limitRangeForSpawn).Doc("kept for the scene");
-        t.Field("otherLimitSpawn", &Dynamic_Spawner::otherLimitSpawn).Doc("kept for the scene");
-    }
+    static void Describe(eng::TypeBuilder<Dynamic_Spawner>& t);
 };

@@ -10,6 +10,7 @@
 #include "flow/random_array_index_extension.h"
 #include "flow/save_or_load_manager.h"
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/presentation/particle_effect.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/physics/collider.h"
 
 void EnemySight::Describe(eng::TypeBuilder<EnemySight>& t) {

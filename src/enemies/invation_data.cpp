@@ -1,5 +1,6 @@
 #include "enemies/invation_data.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void SinkWhenDead::Describe(eng::TypeBuilder<SinkWhenDead>& t) {

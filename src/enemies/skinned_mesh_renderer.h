@@ -10,8 +10,5 @@ class SkinnedMeshRenderer : public eng::Component {
     // One colour per material, in material order.
     std::vector<eng::Color> materials{eng::Color{}};
 
-    static void Describe(eng::TypeBuilder<SkinnedMeshRenderer>& t) {
-        t.Field("materials", &SkinnedMeshRenderer::materials)
-            .Doc("colour of each material of the skin, in material order");
-    }
+    static void Describe(eng::TypeBuilder<SkinnedMeshRenderer>& t);
 };

@@ -1,6 +1,7 @@
 #include "enemies/spawn_manager.h"
 
 #include "flow/game_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/world.h"
 

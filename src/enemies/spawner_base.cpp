@@ -10,6 +10,7 @@
 #include "flow/save_or_load_manager.h"
 #include "platform/base/mathx.h"
 #include "platform/base/random.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void Spawner_Base::Describe(eng::TypeBuilder<Spawner_Base>& t) {

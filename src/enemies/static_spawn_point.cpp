@@ -1,5 +1,6 @@
 #include "enemies/static_spawn_point.h"
 
+#include "platform/core/describe.h"
 #include "platform/physics/collider.h"
 #include "squad/player_base.h"
 

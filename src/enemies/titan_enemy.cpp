@@ -1,6 +1,7 @@
 #include "enemies/titan_enemy.h"
 
 #include "enemies/skinned_mesh_renderer.h"
+#include "platform/core/describe.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/world.h"
 #include "platform/presentation/particle_effect.h"

@@ -1,6 +1,7 @@
 #include "flow/anim_curves.h"
 
 #include "flow/random_array_index_extension.h"
+#include "platform/core/describe.h"
 
 eng::Ref<AnimCurves> AnimCurves::instance;
 float AnimCurves::jumpH = 0;

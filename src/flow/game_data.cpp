@@ -1,6 +1,7 @@
 #include "flow/game_data.h"
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "squad/player_base.h"
 
 eng::Ref<GameData> GameData::instance;

@@ -13,6 +13,7 @@
 #include "flow/object_pooler.h"
 #include "flow/save_or_load_manager.h"
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/persist/default_save.h"

@@ -4,6 +4,7 @@
 
 #include "flow/save_or_load_manager.h"
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/world.h"
 

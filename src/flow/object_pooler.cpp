@@ -4,6 +4,7 @@
 
 #include "flow/i_pooled_object.h"
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 eng::Ref<ObjectPooler> ObjectPooler::instance;

@@ -4,6 +4,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/portable_math.h"
+#include "platform/core/describe.h"
 #include "platform/persist/default_save.h"
 
 eng::Ref<SaveOrLoadManager> SaveOrLoadManager::instance;

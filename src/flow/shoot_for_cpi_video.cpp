@@ -1,5 +1,6 @@
 #include "flow/shoot_for_cpi_video.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void ShootForCPIVideo::Describe(eng::TypeBuilder<ShootForCPIVideo>& t) {

@@ -1,6 +1,7 @@
 #include "powers/hell_blade.h"
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "powers/strike_support.h"

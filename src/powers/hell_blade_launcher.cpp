@@ -1,5 +1,6 @@
 #include "powers/hell_blade_launcher.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "powers/hell_blade.h"
 #include "powers/sweep_launch.h"

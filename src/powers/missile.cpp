@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"

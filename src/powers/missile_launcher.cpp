@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "powers/missile.h"

@@ -4,6 +4,7 @@
 
 #include "flow/game_manager.h"
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 

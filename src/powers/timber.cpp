@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_base.h"
 #include "flow/game_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "powers/strike_support.h"

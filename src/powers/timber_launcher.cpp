@@ -1,5 +1,6 @@
 #include "powers/timber_launcher.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "powers/sweep_launch.h"
 #include "powers/timber.h"

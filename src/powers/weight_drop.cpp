@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_base.h"
 #include "platform/base/random.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/presentation/feedback_player.h"

@@ -1,5 +1,6 @@
 #include "powers/weight_drop_launcher.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "powers/weight_drop.h"

@@ -1,5 +1,6 @@
 #include "sandbox/build_button.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "sandbox/building_placement.h"
 #include "sandbox/unit_manager.h"

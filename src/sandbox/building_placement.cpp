@@ -4,6 +4,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "sandbox/dynamic_obstacle.h"

@@ -1,5 +1,6 @@
 #include "sandbox/dynamic_obstacle.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "sandbox/grid.h"
 

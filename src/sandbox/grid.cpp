@@ -5,6 +5,7 @@
 #include "platform/base/compat.h"
 
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/entity.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics_system.h"

@@ -1,5 +1,6 @@
 #include "sandbox/ground_sense.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "sandbox/building_placement.h"

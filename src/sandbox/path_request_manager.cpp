@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/entity.h"
 #include "sandbox/pathfinding.h"
 

@@ -1,5 +1,6 @@
 #include "sandbox/rts_cam.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/core/camera.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "sandbox/pointer_ray.h"
 #include "sandbox/unit.h"

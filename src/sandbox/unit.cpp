@@ -2,6 +2,7 @@
 
 #include "platform/base/mathx.h"
 #include "platform/core/camera.h"
+#include "platform/core/describe.h"
 #include "platform/core/entity.h"
 #include "platform/core/routine_awaiters.h"
 #include "platform/core/transform.h"

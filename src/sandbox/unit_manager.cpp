@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "sandbox/grid.h"
 #include "sandbox/pointer_ray.h"

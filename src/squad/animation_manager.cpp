@@ -1,6 +1,7 @@
 #include "squad/animation_manager.h"
 
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 
 void AnimationManager::Describe(eng::TypeBuilder<AnimationManager>& t) {
     t.Method("TriggerRunningSlide", &AnimationManager::TriggerRunningSlide).Doc("plays the running slide");

@@ -8,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
 #include "platform/base/portable_math.h"
+#include "platform/core/describe.h"
 #include "platform/core/tween_shortcuts.h"
 #include "platform/core/world.h"
 #include "squad/player_base.h"

@@ -3,6 +3,7 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "powers/super_power_slider.h"

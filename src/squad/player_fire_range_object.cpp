@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "squad/player_base.h"
 
 namespace {

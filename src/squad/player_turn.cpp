@@ -1,5 +1,6 @@
 #include "squad/player_turn.h"
 
+#include "platform/core/describe.h"
 #include "platform/physics/collider.h"
 #include "squad/formation.h"
 #include "squad/player_base.h"

@@ -1,6 +1,7 @@
 #include "squad/rotate_in_turn.h"
 
 #include "enemies/spawn_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/debug_draw.h"
 #include "squad/i_turn.h"

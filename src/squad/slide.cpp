@@ -3,6 +3,7 @@
 #include "camera/camera_manager.h"
 #include "flow/game_data.h"
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/virtual_camera.h"
 

@@ -4,6 +4,7 @@
 
 #include "enemies/spawn_manager.h"
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "squad/i_turn.h"

@@ -1,6 +1,7 @@
 #include "track/angle_rotate.h"
 
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void AngleRotate::Describe(eng::TypeBuilder<AngleRotate>& t) {

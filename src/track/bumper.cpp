@@ -1,6 +1,7 @@
 #include "track/bumper.h"
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/physics/collider.h"
 
 void Bumper::Describe(eng::TypeBuilder<Bumper>& t) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"

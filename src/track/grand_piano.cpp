@@ -1,6 +1,7 @@
 #include "track/grand_piano.h"
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/feedback_player.h"
 

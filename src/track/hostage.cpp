@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "flow/game_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "squad/formation.h"

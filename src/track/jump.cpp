@@ -1,6 +1,7 @@
 #include "track/jump.h"
 
 #include "flow/anim_curves.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void Jump::Describe(eng::TypeBuilder<Jump>& t) {

@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.h"
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/physics/collider.h"
 #include "squad/player_base.h"
 

@@ -1,5 +1,6 @@
 #include "track/piano_trigger.h"
 
+#include "platform/core/describe.h"
 #include "platform/physics/collider.h"
 #include "squad/player_base.h"
 

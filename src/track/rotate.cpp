@@ -1,5 +1,6 @@
 #include "track/rotate.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void Rotate::Describe(eng::TypeBuilder<Rotate>& t) {

@@ -1,6 +1,7 @@
 #include "track/target_modifier_collider.h"
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/physics/collider.h"
 
 void TargetModifierCollider::Describe(eng::TypeBuilder<TargetModifierCollider>& t) {

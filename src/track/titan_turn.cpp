@@ -2,6 +2,7 @@
 
 #include "enemies/titan_enemy.h"
 #include "platform/base/random.h"
+#include "platform/core/describe.h"
 #include "platform/core/tween_shortcuts.h"
 #include "platform/physics/collider.h"
 

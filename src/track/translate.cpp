@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void Translate::Describe(eng::TypeBuilder<Translate>& t) {

@@ -4,6 +4,7 @@
 
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "squad/formation.h"

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/persist/default_save.h"
 #include "platform/presentation/sound_clip.h"

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "powers/super_power_slider.h"
 #include "ui/pause_page.h"

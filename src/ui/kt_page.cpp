@@ -1,5 +1,6 @@
 #include "ui/kt_page.h"
 
+#include "platform/core/describe.h"
 #include "platform/ui/ui_button.h"
 #include "ui/kt_dialog.h"
 

@@ -1,6 +1,7 @@
 #include "ui/level_label.h"
 
 #include "flow/save_or_load_manager.h"
+#include "platform/core/describe.h"
 #include "ui/run_record.h"
 
 void LevelLabel::Describe(eng::TypeBuilder<LevelLabel>& t) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "flow/game_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "squad/turn.h"
 #include "track/end_point.h"

@@ -1,5 +1,7 @@
 #include "ui/loading_page.h"
 
+#include "platform/core/describe.h"
+
 void LoadingPage::Describe(eng::TypeBuilder<LoadingPage>& t) {
     t.Base<KT::UI::KT_Page>()
         .Field("OnActivate", &LoadingPage::OnActivate)

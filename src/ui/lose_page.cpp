@@ -1,6 +1,7 @@
 #include "ui/lose_page.h"
 
 #include "flow/level_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void LosePage::Describe(eng::TypeBuilder<LosePage>& t) {

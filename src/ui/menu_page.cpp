@@ -4,6 +4,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/save_or_load_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "ui/hud_page.h"
 #include "ui/ui_manager.h"

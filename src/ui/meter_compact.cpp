@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_rect.h"

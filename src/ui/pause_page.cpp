@@ -1,6 +1,7 @@
 #include "ui/pause_page.h"
 
 #include "flow/level_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "ui/hud_page.h"
 #include "ui/ui_manager.h"

@@ -5,6 +5,7 @@
 #include "enemies/enemy_base.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/sound_clip.h"
 #include "platform/ui/ui_text_label.h"

@@ -6,6 +6,7 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "flow/save_or_load_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "ui/lose_page.h"
 #include "ui/ui_manager.h"

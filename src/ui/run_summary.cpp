@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/describe.h"
 #include "ui/run_cues.h"
 #include "ui/run_record.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "flow/save_or_load_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 eng::Ref<SteerHint> SteerHint::instance;

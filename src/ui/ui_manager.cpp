@@ -1,6 +1,7 @@
 #include "ui/ui_manager.h"
 
 #include "platform/core/camera.h"
+#include "platform/core/describe.h"
 #include "platform/core/transform.h"
 #include "platform/core/tween_shortcuts.h"
 #include "platform/core/world.h"

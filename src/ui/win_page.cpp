@@ -1,6 +1,7 @@
 #include "ui/win_page.h"
 
 #include "flow/level_manager.h"
+#include "platform/core/describe.h"
 
 void WinPage::Describe(eng::TypeBuilder<WinPage>& t) {
     t.Base<KT::UI::KT_Page>()

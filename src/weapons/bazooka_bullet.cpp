@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "enemies/enemy_base.h"
+#include "platform/core/describe.h"
 #include "platform/core/routine.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"

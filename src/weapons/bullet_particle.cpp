@@ -1,5 +1,7 @@
 #include "weapons/bullet_particle.h"
 
+#include "platform/core/describe.h"
+
 void BulletParticle::Describe(eng::TypeBuilder<BulletParticle>& t) {
     t.Field("particleSystem", &BulletParticle::particleSystem).Doc("effect replayed on each particle hit");
 }

@@ -2,6 +2,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/object_pooler.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 void Gun_Base::Describe(eng::TypeBuilder<Gun_Base>& t) {

@@ -1,6 +1,7 @@
 #include "weapons/gun_upgrade.h"
 
 #include "flow/game_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "squad/player_base.h"

@@ -3,6 +3,7 @@
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/transform.h"
 #include "squad/player_base.h"
 #include "squad/slide.h"

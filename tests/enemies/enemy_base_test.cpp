@@ -1,6 +1,7 @@
 #include "enemies/enemy_base.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 #include <string>

@@ -1,6 +1,7 @@
 #include "flow/anim_curves.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 

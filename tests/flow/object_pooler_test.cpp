@@ -1,6 +1,7 @@
 #include "flow/object_pooler.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "flow/i_pooled_object.h"
 #include "platform/base/log.h"

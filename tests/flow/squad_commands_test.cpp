@@ -1,5 +1,6 @@
 // The game manager's squad-wide commands and super-power dispatch, on the test level's squad.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <cmath>

@@ -1,6 +1,7 @@
 // The missile in flight through the level's physics: where it starts and how it flies, what every
 // enemy it touches suffers, and what only its first contact brings.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <glm/geometric.hpp>
 

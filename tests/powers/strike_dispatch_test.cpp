@@ -2,6 +2,7 @@
 // launcher, the aimed strikes land where the touch aims, the sweeping ones start ahead of the
 // leader, and the bazooka period arms and disarms the whole squad.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <glm/geometric.hpp>
 

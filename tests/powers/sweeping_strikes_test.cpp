@@ -1,6 +1,7 @@
 // The timber and the hell blade sweeping back along the level's first straight: their blows, the
 // timber's kill limit, their lifetimes and the slow motion around their hits.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>

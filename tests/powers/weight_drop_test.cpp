@@ -1,6 +1,7 @@
 // The weight drop: a real drop onto an enemy standing on the floor, then its contacts one by one
 // (fed as the physics step reports them) to pin down the kill window and the cracks.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/transform.h"
 #include "platform/presentation/feedback_player.h"

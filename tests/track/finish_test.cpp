@@ -1,6 +1,7 @@
 // The finish line (final stage, the rig stopped, the end camera, cover and idle, and victory
 // only without enemies), the movers, and the player turn driving the formation points.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "enemies/spawn_manager.h"
 #include "squad/player_turn.h"

@@ -1,6 +1,7 @@
 // Gates that add to, multiply, divide or subtract from the squad, the shield pickup and the
 // hostage: who sets them off, how many members result, and where the new ones appear.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 

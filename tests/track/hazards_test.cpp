@@ -1,6 +1,7 @@
 // Hazards: the trap that hurts the squad, the bumper that slows enemies, the bomb's timed blasts,
 // the falling pianos and the squash.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <vector>
 

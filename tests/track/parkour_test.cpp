@@ -1,6 +1,7 @@
 // Jumps along a height curve, parkour obstacles (moves for everyone, camera effects for the
 // leader only), speed and target zones, and the enemy and titan turns.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 

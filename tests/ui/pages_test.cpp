@@ -7,6 +7,7 @@
 #include "app/host/host.h"
 #include "flow/save_or_load_manager.h"
 #include "platform/base/log.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/engine_types.h"
 #include "platform/persist/default_save.h"

@@ -1,6 +1,7 @@
 #include "weapons/bullet_base.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/editor/json_spans.h"
 #include "app/host/host.h"
 #include "enemies/dynamic_spawn_point.h"

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/editor/json_spans.h"
 #include "platform/core/component.h"
 #include "platform/core/entity.h"

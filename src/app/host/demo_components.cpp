@@ -2,6 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/core/describe.h"
 #include "platform/core/tween_shortcuts.h"
 #include "platform/core/world.h"
 

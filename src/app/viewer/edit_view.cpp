@@ -5,6 +5,7 @@
 #include <map>
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 
 #include "app/checks/track_walk.h"
 #include "app/editor/pick.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/base/mathx.h"
 #include "platform/core/field_traits.h"

@@ -1,5 +1,6 @@
 #include "platform/core/camera.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace eng {

@@ -1,6 +1,8 @@
 #pragma once
 // How each field type reads from scene JSON, prints for watches and copies with reference
 // redirection. Add a specialisation of FieldTraits to teach the engine a new field type.
+// JSON is only declared here: the templates that read and write values inside it are in
+// field_traits_json.h, for the sources that define a type's Describe.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/base/curve.h"
 #include "platform/base/types.h"
@@ -105,14 +107,14 @@ template <>
 struct FieldTraits<bool> : PlainTraits<bool> {
     static const char* Expect() { return "a boolean"; }
     static ReadStatus Read(bool& out, const Json& v, ReadContext&);
-    static Json Write(bool v) { return v; }
+    static Json Write(bool v);
 };
 
 template <>
 struct FieldTraits<int> : PlainTraits<int> {
     static const char* Expect() { return "an integer"; }
     static ReadStatus Read(int& out, const Json& v, ReadContext&);
-    static Json Write(int v) { return v; }
+    static Json Write(int v);
 };
 
 template <>
@@ -126,7 +128,7 @@ template <>
 struct FieldTraits<std::string> : PlainTraits<std::string> {
     static const char* Expect() { return "a string"; }
     static ReadStatus Read(std::string& out, const Json& v, ReadContext&);
-    static Json Write(const std::string& v) { return v; }
+    static Json Write(const std::string& v);
 };
 
 template <>
@@ -169,57 +171,11 @@ template <>
 struct FieldTraits<LayerMask> : PlainTraits<LayerMask> {
     static const char* Expect() { return "a layer mask (a list of layer names)"; }
     static ReadStatus Read(LayerMask& out, const Json& v, ReadContext& ctx);
-    static Json Write(LayerMask v) { return v.bits; }
+    static Json Write(LayerMask v);
 };
 
 ReadStatus ReadEnum(int& out, const Json& v, std::span<const EnumValue> values);
 Json WriteEnum(int value, std::span<const EnumValue> values);
-
-template <NamedEnum E>
-struct FieldTraits<E> : PlainTraits<E> {
-    static const char* Expect() {
-        static const std::string text = [] {
-            std::string t = "one of";
-            for (const EnumValue& e : EnumNames<E>::Values())
-                t += std::string(t.size() > 6 ? ", " : " ") + e.name;
-            return t;
-        }();
-        return text.c_str();
-    }
-    static ReadStatus Read(E& out, const Json& v, ReadContext&) {
-        int raw = 0;
-        ReadStatus s = ReadEnum(raw, v, EnumNames<E>::Values());
-        if (!s) out = static_cast<E>(raw);
-        return s;
-    }
-    static Json Write(E v) { return WriteEnum(static_cast<int>(v), EnumNames<E>::Values()); }
-};
-
-template <class T>
-struct FieldTraits<std::vector<T>> {
-    static const char* Expect() { return "a list"; }
-    static ReadStatus Read(std::vector<T>& out, const Json& v, ReadContext& ctx) {
-        if (!v.is_array()) return Mismatch(Expect(), v);
-        std::vector<T> items(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (ReadStatus s = FieldTraits<T>::Read(items[i], v[i], ctx)) {
-                s->path = "/" + std::to_string(i) + s->path;
-                return s;
-            }
-        }
-        out = std::move(items);
-        return std::nullopt;
-    }
-    static Json Write(const std::vector<T>& v) {
-        Json out = Json::array();
-        for (const T& item : v) out.push_back(FieldTraits<T>::Write(item));
-        return out;
-    }
-    static void Copy(std::vector<T>& dst, const std::vector<T>& src, const RefRemap& remap) {
-        dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::Copy(dst[i], src[i], remap);
-    }
-};
 
 // {"keys": [[t, v], [t, v, inTangent, outTangent]]}; a key without tangents gets smooth ones.
 template <>

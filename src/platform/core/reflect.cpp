@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 
 namespace eng {
 
@@ -87,6 +88,19 @@ int NullReadContext::LayerIndex(std::string_view) {
 }
 
 // ---------------------------------------------------------------- plain values
+
+Json FieldTraits<bool>::Write(bool v) {
+    return v;
+}
+Json FieldTraits<int>::Write(int v) {
+    return v;
+}
+Json FieldTraits<std::string>::Write(const std::string& v) {
+    return v;
+}
+Json FieldTraits<LayerMask>::Write(LayerMask v) {
+    return v.bits;
+}
 
 ReadStatus FieldTraits<bool>::Read(bool& out, const Json& v, ReadContext&) {
     if (!v.is_boolean()) return Mismatch(Expect(), v);

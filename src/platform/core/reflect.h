@@ -3,6 +3,8 @@
 // callable operations once, in a static Describe(TypeBuilder<T>&). That one declaration
 // drives scene loading, copying, validation, scene-wired events, the harness's watches and
 // calls, and the inspector. Types reach scene files only through the explicit TypeRegistry.
+// TypeBuilder's member templates read JSON, so they are in describe.h: the source that
+// defines a Describe includes it; headers need only this one.
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -154,18 +156,7 @@ concept Describable = requires(TypeBuilder<T>& b) {
 // The reflection record of T, built on first use from T::Describe.
 template <class T>
 const TypeInfo& TypeOf();
-
 namespace detail {
-template <class T, class Self>
-struct MemberTraits;
-template <class C, class R, class... A, class Self>
-struct MemberTraits<R (C::*)(A...), Self> {
-    static constexpr int arity = sizeof...(A);
-    using Args = std::tuple<std::decay_t<A>...>;
-};
-template <class C, class R, class... A, class Self>
-struct MemberTraits<R (C::*)(A...) const, Self> : MemberTraits<R (C::*)(A...), Self> {};
-
 // "KT::UI::UI_Manager" -> "UI_Manager", from the compiler's own spelling of T.
 std::string ShortTypeName(std::string_view pretty);
 template <class T>
@@ -182,64 +173,10 @@ uint32_t StepsOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnGui), void (Component::*)()>) s |= kStepGui;
     return s;
 }
-
-// Field operations carry objects as void*: a component's is its Component* address (so that
-// a base type's fields work on derived objects), a struct's its own address.
-template <class T>
-T* As(void* obj) {
-    if constexpr (std::is_base_of_v<Component, T>)
-        return static_cast<T*>(static_cast<Component*>(obj));
-    else
-        return static_cast<T*>(obj);
-}
-template <class T>
-const T* As(const void* obj) {
-    return As<T>(const_cast<void*>(obj));
-}
-
-template <class V>
-concept RangeCheckable = requires(const V& v, const ValueRange& r) {
-    RangeCheck<V>::Check(v, r);
-};
-
-// Reads the arguments into tuple, each checked against its range when one is declared.
-template <class Tuple, size_t... I>
-ReadStatus ReadArgs([[maybe_unused]] Tuple& tuple, [[maybe_unused]] const Json& args,
-                    [[maybe_unused]] const std::vector<std::optional<ValueRange>>& ranges,
-                    std::index_sequence<I...>) {
-    ReadStatus status;
-    [[maybe_unused]] NullReadContext ctx;
-    [[maybe_unused]] auto one = [&](auto& slot, size_t index) {
-        using V = std::decay_t<decltype(slot)>;
-        if (status) return;
-        status = FieldTraits<V>::Read(slot, args[index], ctx);
-        if constexpr (RangeCheckable<V>)
-            if (!status && index < ranges.size() && ranges[index])
-                status = RangeCheck<V>::Check(slot, *ranges[index]);
-        if (status) status->path = "/" + std::to_string(index) + status->path;
-    };
-    (one(std::get<I>(tuple), I), ...);
-    return status;
-}
-template <class V>
-void DescribeShape(FieldInfo& f) {
-    if constexpr (IsList<V>::value) {
-        using E = typename V::value_type;
-        f.elementTypeName = FieldTraits<E>::Expect();
-        DescribeShape<E>(f);
-    } else if constexpr (NamedEnum<V>) {
-        for (const EnumValue& e : EnumNames<V>::Values()) f.choices.emplace_back(e.name);
-    } else if constexpr (Describable<V> && !std::is_base_of_v<Component, V>) {
-        f.structType = &StructOf<V>();
-    }
-}
-
-template <class Tuple, size_t... I>
-std::vector<std::string> ArgTypes(std::index_sequence<I...>) {
-    return {std::string(FieldTraits<std::tuple_element_t<I, Tuple>>::Expect())...};
-}
 }  // namespace detail
 
+// Declares a type's fields, properties and operations; the members that take them are
+// defined in describe.h.
 template <class T>
 class TypeBuilder {
   public:
@@ -256,29 +193,7 @@ class TypeBuilder {
     // A scene-set field: read from scene files, copied with templates, watchable.
     // The member may belong to a base class of T.
     template <class F, class C>
-    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, F C::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.typeName = FieldTraits<F>::Expect();
-        f.read = [member](void* obj, const Json& v, ReadContext& ctx) {
-            return FieldTraits<F>::Read(detail::As<T>(obj)->*member, v, ctx);
-        };
-        f.write = [member](const void* obj) { return FieldTraits<F>::Write(detail::As<T>(obj)->*member); };
-        f.copy = [member](void* dst, const void* src, const RefRemap& remap) {
-            FieldTraits<F>::Copy(detail::As<T>(dst)->*member, detail::As<T>(src)->*member, remap);
-        };
-        if constexpr (IsList<F>::value) {
-            f.count = [member](const void* obj) { return (detail::As<T>(obj)->*member).size(); };
-            f.element = [member](const void* obj, size_t i) {
-                using E = typename F::value_type;
-                return FieldTraits<E>::Write((detail::As<T>(obj)->*member)[i]);
-            };
-        }
-        detail::DescribeShape<F>(f);
-        info_.fields.push_back(std::move(f));
-        last_ = Last::Field;
-        return *this;
-    }
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, F C::*member);
 
     // A one-line description of the field, property or operation declared just before.
     TypeBuilder& Doc(std::string text) {
@@ -291,118 +206,32 @@ class TypeBuilder {
 
     // A numeric field (or vector, or list of them) that accepts only values in range.
     template <class F, class C>
-    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, F C::*member, ValueRange range) {
-        Field(std::move(name), member);
-        FieldInfo& f = info_.fields.back();
-        f.range = range;
-        f.read = [member, range](void* obj, const Json& v, ReadContext& ctx) {
-            F value{};
-            if (ReadStatus s = FieldTraits<F>::Read(value, v, ctx)) return s;
-            if (ReadStatus s = RangeCheck<F>::Check(value, range)) return s;
-            detail::As<T>(obj)->*member = std::move(value);
-            return ReadStatus{};
-        };
-        return *this;
-    }
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, F C::*member, ValueRange range);
 
     // A named property: computed by a getter (and a setter, optional). Watchable, not copied.
     template <class G, class C>
     requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, G (C::*getter)() const,
-                                                           void (C::*setter)(G) = nullptr) {
-        return Property(std::move(name), getter, setter, std::optional<ValueRange>{});
-    }
+                                                           void (C::*setter)(G) = nullptr);
     // A property whose setter takes only values in range.
     template <class G, class C>
     requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, G (C::*getter)() const,
-                                                           void (C::*setter)(G), ValueRange range) {
-        return Property(std::move(name), getter, setter, std::optional<ValueRange>(range));
-    }
+                                                           void (C::*setter)(G), ValueRange range);
 
     // A callable operation for scene-wired events and the harness's call steps.
     template <class M>
-    TypeBuilder& Method(std::string name, M method) {
-        return Method(std::move(name), method, std::vector<std::optional<ValueRange>>{});
-    }
+    TypeBuilder& Method(std::string name, M method);
     // An operation whose arguments accept only values in range, one range per argument
     // (AnyValue() for an argument left free); a call outside them is refused with a message.
     template <class M, class... R>
     requires(sizeof...(R) > 0 && (std::is_same_v<R, ValueRange> &&
-                                  ...)) TypeBuilder& Method(std::string name, M method, R... ranges) {
-        static_assert(sizeof...(R) == detail::MemberTraits<M, T>::arity, "one range per argument");
-        return Method(std::move(name), method, std::vector<std::optional<ValueRange>>{ranges...});
-    }
+                                  ...)) TypeBuilder& Method(std::string name, M method, R... ranges);
 
   private:
     template <class G, class C>
     TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(G),
-                          std::optional<ValueRange> range) {
-        using V = std::decay_t<G>;
-        FieldInfo f;
-        f.name = std::move(name);
-        f.typeName = FieldTraits<V>::Expect();
-        f.property = true;
-        f.readOnly = setter == nullptr;
-        f.range = range;
-        f.write = [getter](const void* obj) {
-            return FieldTraits<V>::Write((detail::As<T>(obj)->*getter)());
-        };
-        if (setter) {
-            f.check = [range](const Json& v, ReadContext& ctx) {
-                (void)range;  // clang counts a capture read only under if constexpr as unused
-                V value{};
-                ReadStatus s = FieldTraits<V>::Read(value, v, ctx);
-                if constexpr (detail::RangeCheckable<V>)
-                    if (!s && range) s = RangeCheck<V>::Check(value, *range);
-                return s;
-            };
-            f.read = [setter, range](void* obj, const Json& v, ReadContext& ctx) {
-                (void)range;
-                V value{};
-                ReadStatus s = FieldTraits<V>::Read(value, v, ctx);
-                if constexpr (detail::RangeCheckable<V>)
-                    if (!s && range) s = RangeCheck<V>::Check(value, *range);
-                if (!s) (detail::As<T>(obj)->*setter)(value);
-                return s;
-            };
-        }
-        detail::DescribeShape<V>(f);
-        info_.fields.push_back(std::move(f));
-        last_ = Last::Field;
-        return *this;
-    }
-
+                          std::optional<ValueRange> range);
     template <class M>
-    TypeBuilder& Method(std::string name, M method, std::vector<std::optional<ValueRange>> ranges) {
-        using Traits = detail::MemberTraits<M, T>;
-        static_assert(Traits::arity <= 2, "callable operations take at most two arguments");
-        MethodInfo m;
-        m.name = std::move(name);
-        m.arity = Traits::arity;
-        for (auto& r : ranges)
-            if (r && !std::isfinite(r->min) && !std::isfinite(r->max)) r.reset();  // AnyValue()
-        m.check = [ranges](const Json& args) -> ReadStatus {
-            typename Traits::Args tuple;
-            if (!args.is_array() || args.size() != Traits::arity)
-                return FieldError{"", "expected " + std::to_string(Traits::arity) + " argument(s)"};
-            return detail::ReadArgs(tuple, args, ranges, std::make_index_sequence<Traits::arity>{});
-        };
-        m.call = [method, ranges](Component& self, const Json& args) -> ReadStatus {
-            typename Traits::Args tuple;
-            if (!args.is_array() || args.size() != Traits::arity)
-                return FieldError{"", "expected " + std::to_string(Traits::arity) + " argument(s)"};
-            if (ReadStatus s =
-                    detail::ReadArgs(tuple, args, ranges, std::make_index_sequence<Traits::arity>{}))
-                return s;
-            std::apply([&](auto&&... a) { (static_cast<T&>(self).*method)(a...); }, tuple);
-            return std::nullopt;
-        };
-        m.argTypes = detail::ArgTypes<typename Traits::Args>(std::make_index_sequence<Traits::arity>{});
-        m.argRanges = std::move(ranges);
-        m.argRanges.resize(static_cast<size_t>(Traits::arity));
-        info_.methods.push_back(std::move(m));
-        last_ = Last::Method;
-        return *this;
-    }
+    TypeBuilder& Method(std::string name, M method, std::vector<std::optional<ValueRange>> ranges);
 
     enum class Last { None, Field, Method };
     TypeInfo& info_;
@@ -450,19 +279,6 @@ ReadStatus ReadStructFields(const TypeInfo& info, void* obj, const Json& v, Read
 Json WriteStructFields(const TypeInfo& info, const void* obj);
 void CopyStructFields(const TypeInfo& info, void* dst, const void* src, const RefRemap& remap);
 
-// Structs with a Describe read as JSON objects of their fields.
-template <class T>
-requires(Describable<T> && !std::is_base_of_v<Component, T>) struct FieldTraits<T> {
-    static const char* Expect() { return "an object"; }
-    static ReadStatus Read(T& out, const Json& v, ReadContext& ctx) {
-        return ReadStructFields(StructOf<T>(), &out, v, ctx);
-    }
-    static Json Write(const T& v) { return WriteStructFields(StructOf<T>(), &v); }
-    static void Copy(T& dst, const T& src, const RefRemap& remap) {
-        CopyStructFields(StructOf<T>(), &dst, &src, remap);
-    }
-};
-
 // An object reference: {"ref": "id/Child/Path"}, a template {"template": "Name"}, or null.
 template <>
 struct FieldTraits<EntityRef> {
@@ -476,22 +292,6 @@ struct FieldTraits<EntityRef> {
 
 ReadStatus ReadComponentRef(Component*& out, const Json& v, ReadContext& ctx, const TypeInfo& type);
 Json WriteComponentRef(const Component* c);
-
-// A component reference: the first component of that type on the referenced object.
-template <class T>
-struct FieldTraits<Ref<T>> {
-    static const char* Expect() { return "a component reference {\"ref\": id}"; }
-    static ReadStatus Read(Ref<T>& out, const Json& v, ReadContext& ctx) {
-        Component* c = nullptr;
-        ReadStatus s = ReadComponentRef(c, v, ctx, TypeOf<T>());
-        if (!s) out = Ref<T>(static_cast<T*>(c));
-        return s;
-    }
-    static Json Write(const Ref<T>& v) { return WriteComponentRef(v.Get()); }
-    static void Copy(Ref<T>& dst, const Ref<T>& src, const RefRemap& remap) {
-        dst = Ref<T>(static_cast<T*>(remap.Map(static_cast<Component*>(src.Get()))));
-    }
-};
 
 // The explicit list of component types that scene files may name.
 class TypeRegistry {

@@ -1,5 +1,6 @@
 #include "platform/physics/collider.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_system.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace eng {

@@ -5,6 +5,7 @@
 #include "platform/base/mathx.h"
 #include "platform/base/smooth_noise.h"
 #include "platform/core/camera.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace eng {

@@ -1,5 +1,6 @@
 #include "platform/presentation/camera_brain_settings.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace eng {

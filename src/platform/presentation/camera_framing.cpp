@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/camera.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace eng {

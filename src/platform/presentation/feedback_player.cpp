@@ -4,6 +4,7 @@
 
 #include "platform/base/mathx.h"
 #include "platform/base/portable_math.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/camera_brain.h"
 

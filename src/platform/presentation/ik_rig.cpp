@@ -1,6 +1,7 @@
 #include "platform/presentation/ik_rig.h"
 
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 
 namespace eng {
 

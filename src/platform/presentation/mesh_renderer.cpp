@@ -1,5 +1,6 @@
 #include "platform/presentation/mesh_renderer.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/entity.h"
 
 namespace eng {

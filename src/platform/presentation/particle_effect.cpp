@@ -1,5 +1,6 @@
 #include "platform/presentation/particle_effect.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/effects_log.h"
 

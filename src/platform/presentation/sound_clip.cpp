@@ -1,5 +1,7 @@
 #include "platform/presentation/sound_clip.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/world.h"
 #include "platform/presentation/effects_log.h"
 

@@ -1,6 +1,7 @@
 #include "platform/presentation/virtual_camera.h"
 
 #include "platform/base/mathx.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/camera_brain.h"
 #include "platform/presentation/virtual_camera_parts.h"

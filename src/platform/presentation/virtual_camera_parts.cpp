@@ -2,6 +2,7 @@
 
 #include "platform/base/mathx.h"
 #include "platform/base/smooth_noise.h"
+#include "platform/core/describe.h"
 #include "platform/core/transform.h"
 
 namespace eng {

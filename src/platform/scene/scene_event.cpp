@@ -1,5 +1,7 @@
 #include "platform/scene/scene_event.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/log.h"
 
 namespace eng {
@@ -25,10 +27,11 @@ void SceneEvent::RemoveAllListeners() {
 void SceneEvent::Invoke() {
     // Copies: a call may change this event (a page re-wiring its buttons, say).
     std::vector<WiredCall> wired = calls;
+    static const Json noArgs = Json::array();
     for (const WiredCall& c : wired) {
         Entity* target = c.target.Get();
         if (!target) continue;
-        if (ReadStatus s = CallOperation(*target, *c.type, *c.method, c.args))
+        if (ReadStatus s = CallOperation(*target, *c.type, *c.method, c.args ? *c.args : noArgs))
             Log::Error("Wired call " + c.type->name + "." + c.method->name + " failed: " + s->reason);
     }
     std::vector<Listener> listeners = listeners_;
@@ -72,14 +75,15 @@ ReadStatus FieldTraits<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadCon
         if (!call.target->Get(*call.type))
             return FieldError{at + "/target", "object '" + call.target->name() + "' has no " +
                                                   call.type->name + " component"};
-        if (item.contains("args")) call.args = item["args"];
-        if (!call.args.is_array() || int(call.args.size()) != call.method->arity)
+        Json args = item.contains("args") ? item["args"] : Json::array();
+        if (!args.is_array() || int(args.size()) != call.method->arity)
             return FieldError{at + "/args", call.type->name + "." + call.method->name + " takes " +
                                                 std::to_string(call.method->arity) + " argument(s)"};
         // The arguments are read now, so a wrong type is found at load, not when the event fires.
-        if (ReadStatus s = call.method->check(call.args))
+        if (ReadStatus s = call.method->check(args))
             return FieldError{at + "/args" + s->path,
                               call.type->name + "." + call.method->name + ": " + s->reason};
+        call.args = std::make_shared<const Json>(std::move(args));
         calls.push_back(std::move(call));
     }
     out.calls = std::move(calls);

@@ -4,6 +4,7 @@
 //   [{"target": {"ref": "id"}, "call": "Type.Method", "args": [2]}]
 // Code listeners can be removed as a group; wired calls always stay.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ struct WiredCall {
     EntityRef target;
     const TypeInfo* type = nullptr;
     const MethodInfo* method = nullptr;
-    Json args = Json::array();
+    // The argument list; null for none. Shared by copies of the event and never changed, so
+    // the header needs JSON only declared.
+    std::shared_ptr<const Json> args;
 };
 
 class SceneEvent {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/file_read.h"
 #include "platform/base/log.h"
 #include "platform/base/mathx.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/assert.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_button.h"
 
+#include "platform/core/describe.h"
 #include "platform/ui/ui_canvas_group.h"
 
 namespace eng {

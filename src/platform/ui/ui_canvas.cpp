@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
 

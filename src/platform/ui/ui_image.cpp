@@ -1,5 +1,7 @@
 #include "platform/ui/ui_image.h"
 
+#include "platform/core/describe.h"
+
 namespace eng {
 
 void Image::Describe(TypeBuilder<Image>& t) {

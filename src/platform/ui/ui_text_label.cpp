@@ -1,5 +1,7 @@
 #include "platform/ui/ui_text_label.h"
 
+#include "platform/core/describe.h"
+
 namespace eng {
 
 void TextLabel::Describe(TypeBuilder<TextLabel>& t) {

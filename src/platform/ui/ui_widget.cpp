@@ -1,5 +1,6 @@
 #include "platform/ui/ui_widget.h"
 
+#include "platform/core/describe.h"
 #include "platform/ui/ui_rect.h"
 
 namespace eng {

@@ -11,6 +11,7 @@
 #include "../../platform/base/hostile_files.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands/run_command.h"
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace {

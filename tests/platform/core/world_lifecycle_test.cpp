@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 
 namespace eng {

@@ -1,6 +1,7 @@
 #include "platform/presentation/animator.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/base/log.h"
 #include "platform/core/world.h"

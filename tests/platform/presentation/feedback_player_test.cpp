@@ -1,6 +1,7 @@
 #include "platform/presentation/feedback_player.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "platform/presentation/particle_effect.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
 #include "platform/presentation/audio_source.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_event.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/describe.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/describe.h"
 #include "ui_test_scene.h"
 
 namespace eng {
@@ -29,7 +30,7 @@ WiredCall Wire(Entity& target, const char* method, Json args = Json::array()) {
     call.target = &target;
     call.type = &TypeOf<Panel>();
     call.method = TypeOf<Panel>().FindMethod(method);
-    call.args = std::move(args);
+    call.args = std::make_shared<const Json>(std::move(args));
     return call;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "platform/core/describe.h"
 #include "platform/ui/gui_box.h"
 #include "ui_test_scene.h"
 
