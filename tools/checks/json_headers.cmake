@@ -1,17 +1,13 @@
 # Headers declare JSON only (nlohmann/json_fwd.hpp): the whole library costs each source that includes
-# it about half a second to compile. The headers listed here hold JSON values or are the app's JSON
-# writers; no other header may include the library or one of them. Run by CTest:
+# it about half a second to compile. The headers listed here hold JSON values; no other header may
+# include the library or one of them. Run by CTest:
 # cmake -DROOT=<repo> -P json_headers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed
     platform/core/describe.h  # TypeBuilder's templates, for the sources that define a Describe
     app/editor/json_spans.h  # spans of a scene file's JSON, with their values
     app/harness/input_script.h  # input-script steps keep their call arguments
-    app/output/json_line.h  # JSON lines written by the commands
-    app/harness/watch.h  # watched values, as JSON lines
-    app/commands/run_command.h  # runs input scripts
-    app/commands/scene_schema.h  # schemas built as JSON
-    app/commands/types_command.h
+    app/commands/run_command.h  # takes a loaded input script
 )
 
 set(problems 0)

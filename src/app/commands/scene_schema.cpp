@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/host/host.h"
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"

@@ -1,5 +1,7 @@
 #include "app/harness/watch.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/host/object_lookup.h"
 #include "platform/core/reflect.h"
 #include "platform/core/world.h"

@@ -1,5 +1,7 @@
 #include "app/output/json_line.h"
 
+#include <nlohmann/json.hpp>
+
 namespace app {
 namespace {
 

@@ -3,7 +3,7 @@
 // Keys keep their insertion order.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace app {
 

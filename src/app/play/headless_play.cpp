@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/output/json_line.h"
 #include "app/play/play_session.h"
 #include "platform/base/log.h"

@@ -3,6 +3,7 @@
 #include "app/commands/types_command.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
