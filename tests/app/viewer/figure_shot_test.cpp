@@ -88,7 +88,7 @@ TEST_F(FigureShot, AMemberMidRunHasItsLegsApartAndTheyMove) {
     int legsTop = body.y0 + body.height() / 2, differ = 0, legs = 0;
     for (int y = legsTop; y <= body.y1; ++y)
         for (int x = body.x0 - 40; x <= body.x1 + 40; ++x) {
-            bool inA = Coloured(a.At(x, y)), inB = Coloured(b.At(x, y));
+            bool inA = Coloured(a.FromTop(x, y)), inB = Coloured(b.FromTop(x, y));
             legs += inA ? 1 : 0;
             differ += inA != inB ? 1 : 0;
         }

@@ -2,7 +2,6 @@
 // Pictures of the window through `squadrun shot`: a fixture that renders a frame offscreen and runs
 // the same scene in this process to say where things are, and the shot's report line.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +21,7 @@
 #include "app/host/host.h"
 #include "app/play/autopilot.h"
 #include "app/play/play_session.h"
+#include "picture.h"
 #include "platform/core/world.h"
 #include "platform/persist/save_file.h"
 #include "platform/ui/ui_geometry.h"
@@ -30,30 +30,7 @@ namespace shot_test {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    struct Px {
-        int r, g, b;
-    };
-    // x from the left, y from the bottom (the engine's screen convention).
-    Px At(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(height - 1 - y, 0, height - 1);
-        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    // The share of pixels inside [x0, x1) x [y0, y1) (engine pixels) that pass the test.
-    double Share(float x0, float y0, float x1, float y1, const std::function<bool(Px)>& test) const {
-        int n = 0, hit = 0;
-        for (int y = int(y0); y < int(y1); ++y)
-            for (int x = int(x0); x < int(x1); ++x) {
-                ++n;
-                hit += test(At(x, y)) ? 1 : 0;
-            }
-        return n ? double(hit) / n : 0;
-    }
-};
+using shot_picture::Picture;
 
 class ShotFixture : public ::testing::Test {
   protected:
@@ -79,20 +56,12 @@ class ShotFixture : public ::testing::Test {
                           std::to_string(int(size.y)) + " --input " + input.string() + " --out " +
                           out.string() + (autopilot ? " --autopilot" : "") + " " + extra + " 2>&1";
         std::string output;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return false;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        int status = ::pclose(p);
+        int status = shot_picture::RunCommand(cmd, output);
         EXPECT_EQ(status, 0) << output;
         if (report) *report = output;
-        int channels = 0;
-        stbi_uc* data = stbi_load(out.string().c_str(), &pic.width, &pic.height, &channels, 4);
-        EXPECT_NE(data, nullptr) << "no picture: " << output;
-        if (!data) return false;
-        pic.rgba.assign(data, data + size_t(pic.width) * size_t(pic.height) * 4);
-        stbi_image_free(data);
+        bool read = pic.Load(out);
+        EXPECT_TRUE(read) << "no picture: " << output;
+        if (!read) return false;
         EXPECT_EQ(pic.width, int(size.x));
         EXPECT_EQ(pic.height, int(size.y));
         return status == 0;

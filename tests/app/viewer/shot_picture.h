@@ -1,13 +1,11 @@
 #pragma once
-// A picture made by `squadrun shot` in a child process, read back with stb_image, and the JSON
-// line the shot reports: the start of the picture tests that look at a scene file of their own.
+// A picture made by `squadrun shot` in a child process (picture.h) and the JSON line the shot
+// reports: the start of the picture tests that look at a scene file of their own.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,20 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace shot_picture {
+#include "picture.h"
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    struct Px {
-        int r, g, b;
-    };
-    // x from the left, y from the top (as the file lies).
-    Px At(int x, int y) const {
-        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
+namespace shot_picture {
 
 // The smallest box holding the pixels of [x0, x1) that pass the test; empty when none does.
 struct Box {
@@ -43,7 +30,7 @@ inline Box Find(const Picture& pic, int x0, int x1, const std::function<bool(Pic
     if (bottom < 0) bottom = pic.height;
     for (int y = top; y < bottom; ++y)
         for (int x = x0; x < x1; ++x)
-            if (test(pic.At(x, y))) {
+            if (test(pic.FromTop(x, y))) {
                 b.x0 = std::min(b.x0, x);
                 b.x1 = std::max(b.x1, x);
                 b.y0 = std::min(b.y0, y);
@@ -65,12 +52,7 @@ inline bool Shoot(const std::string& scene, const std::filesystem::path& out, ui
                       std::to_string(width) + "x" + std::to_string(height) + " --out " + out.string() + " " +
                       extra + " 2>&1";
     std::string output;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return false;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = ::pclose(p);
+    int status = RunCommand(cmd, output);
     EXPECT_EQ(status, 0) << output;
     if (status != 0) return false;
     if (report) {
@@ -80,13 +62,9 @@ inline bool Shoot(const std::string& scene, const std::filesystem::path& out, ui
         *report =
             nlohmann::json::parse(output.substr(start == std::string::npos ? 0 : start + 1), nullptr, false);
     }
-    int channels = 0;
-    stbi_uc* data = stbi_load(out.string().c_str(), &pic.width, &pic.height, &channels, 4);
-    EXPECT_NE(data, nullptr) << "no picture: " << output;
-    if (!data) return false;
-    pic.rgba.assign(data, data + size_t(pic.width) * size_t(pic.height) * 4);
-    stbi_image_free(data);
-    return true;
+    bool read = pic.Load(out);
+    EXPECT_TRUE(read) << "no picture: " << output;
+    return read;
 }
 
 }  // namespace shot_picture

@@ -2,10 +2,8 @@
 // screen's right the squad is drawn further right than without it, on the first straight (along z)
 // and on the one after the corner (along x).
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include "app/harness/input_script.h"
 #include "app/host/host.h"
 #include "flow/game_data.h"
+#include "picture.h"
 #include "platform/core/camera.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -36,8 +35,8 @@ class SteeringShot : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // The picture of frame `frames` as RGBA rows from the top; empty when the shot failed.
-    std::vector<uint8_t> Shoot(uint64_t frames, const std::string& script) {
+    // The picture of frame `frames`; empty when the shot failed.
+    shot_picture::Picture Shoot(uint64_t frames, const std::string& script) {
         fs::path input = dir_ / "input.json", out = dir_ / "shot.png";
         std::ofstream(input) << script;
         // Mesa keeps allocations of its own to the end, which the leak checker would blame on us.
@@ -48,21 +47,12 @@ class SteeringShot : public ::testing::Test {
                           std::to_string(kHeight) + " --input " + input.string() + " --out " + out.string() +
                           " 2>&1";
         std::string output;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return {};
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        EXPECT_EQ(::pclose(p), 0) << output;
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* data = stbi_load(out.string().c_str(), &w, &h, &channels, 4);
-        EXPECT_NE(data, nullptr) << output;
-        if (!data) return {};
-        std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
-        stbi_image_free(data);
-        EXPECT_EQ(w, kWidth);
-        EXPECT_EQ(h, kHeight);
-        return rgba;
+        EXPECT_EQ(shot_picture::RunCommand(cmd, output), 0) << output;
+        shot_picture::Picture pic;
+        EXPECT_TRUE(pic.Load(out)) << output;
+        EXPECT_EQ(pic.width, kWidth);
+        EXPECT_EQ(pic.height, kHeight);
+        return pic;
     }
 
     // The same run in this process: the leader's screen point and the rig's state at that frame.
@@ -95,13 +85,13 @@ class SteeringShot : public ::testing::Test {
 };
 
 // The mean x of the soldiers' blue in a band of rows around `y` (engine pixels, from the bottom).
-double SquadX(const std::vector<uint8_t>& rgba, float y) {
+double SquadX(const shot_picture::Picture& pic, float y) {
     double sum = 0;
     int count = 0;
     for (int row = std::max(0, int(y) - 80); row < std::min(kHeight, int(y) + 120); ++row)
         for (int x = 0; x < kWidth; ++x) {
-            const uint8_t* p = &rgba[(size_t(kHeight - 1 - row) * kWidth + size_t(x)) * 4];
-            if (p[2] > 70 && p[0] * 10 < p[2] * 3 && p[1] * 10 < p[2] * 6) {
+            shot_picture::Picture::Px p = pic.FromBottom(x, row);
+            if (p.b > 70 && p.r * 10 < p.b * 3 && p.g * 10 < p.b * 6) {
                 sum += x;
                 ++count;
             }
@@ -136,9 +126,9 @@ TEST_F(SteeringShot, ARightDragDrawsTheSquadFurtherRightOnBothAxes) {
         EXPECT_GT(after.leaderOnScreen.x, before.leaderOnScreen.x + 40)
             << "the camera sees the leader further right";
 
-        const std::vector<uint8_t> plainPic = Shoot(row.shot, plain), draggedPic = Shoot(row.shot, dragged);
-        ASSERT_FALSE(plainPic.empty());
-        ASSERT_FALSE(draggedPic.empty());
+        const shot_picture::Picture plainPic = Shoot(row.shot, plain), draggedPic = Shoot(row.shot, dragged);
+        ASSERT_FALSE(plainPic.rgba.empty());
+        ASSERT_FALSE(draggedPic.rgba.empty());
         const double x0 = SquadX(plainPic, before.leaderOnScreen.y);
         const double x1 = SquadX(draggedPic, after.leaderOnScreen.y);
         EXPECT_GT(x1, x0 + 40) << "the squad's pixels lie right of where they were";

@@ -98,7 +98,7 @@ TEST_F(ViewerShot, MenuDrawsTheStartButtonAndTheLevelTextWhereTheirWidgetsAre) {
     int minX = kWidth, maxX = -1;
     for (int y = int(level.y); y < int(level.y + level.height); ++y)
         for (int x = int(level.x); x < int(level.x + level.width); ++x)
-            if (bright(pic.At(x, y))) {
+            if (bright(pic.FromBottom(x, y))) {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
             }
@@ -203,12 +203,12 @@ TEST_F(ViewerShot, SandboxDrawsItsDragBoxWhileTheButtonIsHeld) {
         bool found = false;
         for (int d = -2; d <= 2 && !found; ++d) {
             eng::Vec2 p = e.at + e.outward * float(d);
-            found = border(pic.At(int(p.x), int(p.y)));
+            found = border(pic.FromBottom(int(p.x), int(p.y)));
         }
         EXPECT_TRUE(found) << e.name << " edge";
         eng::Vec2 out = e.at + e.outward * 12.0f, in = e.at - e.outward * 12.0f;
-        EXPECT_FALSE(border(pic.At(int(out.x), int(out.y)))) << "outside the " << e.name << " edge";
-        EXPECT_FALSE(border(pic.At(int(in.x), int(in.y)))) << "inside the " << e.name << " edge";
+        EXPECT_FALSE(border(pic.FromBottom(int(out.x), int(out.y)))) << "outside the " << e.name << " edge";
+        EXPECT_FALSE(border(pic.FromBottom(int(in.x), int(in.y)))) << "inside the " << e.name << " edge";
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(ViewerShot, TheProgressBarFillsAsTheSquadRunsTheTrack) {
         int y = int(bar.y + bar.height * 0.5f);
         float edge = bar.x;
         for (int x = int(bar.x); x < int(bar.x + bar.width); ++x)
-            if (cyan(pic.At(x, y))) edge = float(x + 1);
+            if (cyan(pic.FromBottom(x, y))) edge = float(x + 1);
         EXPECT_NEAR(edge, expected, 6) << "share " << progress->Share();
         EXPECT_GT(
             pic.Share(bar.x + 4, bar.y + 3, std::max(bar.x + 6, expected - 6), bar.y + bar.height - 3, cyan),
