@@ -23,7 +23,7 @@ const read = (dir, name) => fs.readFileSync(path.join(dir, name));
 // What the game needs before its first frame, and what the page shows around it.
 const kGame = ['squadrun.js', 'squadrun.wasm', 'squadrun.data'];
 const kIcons = ['icon.svg', ...kIconSizes.map((s) => `icon-${s}.png`)];
-const kStatic = ['squadrun.webmanifest'];
+const kStatic = ['squadrun.webmanifest', 'sound-worklet.js'];
 
 writeIcons(out);
 for (const name of kStatic) fs.copyFileSync(path.join(src, name), path.join(out, name));

@@ -1,7 +1,9 @@
 // The page in headless Chromium on phones of three shapes: the menu shows its start button, a tap
 // starts the run, a touch drag steers the squad the same way on screen, the progress survives a
 // reload; the files come compressed, the page installs, plays offline, takes a new build whole at
-// the next start, pauses when hidden and keeps the screen awake only while a run goes.
+// the next start, pauses when hidden and keeps the screen awake only while a run goes; a run is
+// heard through an AudioWorklet from the first touch and felt on a phone, as the settings say; a
+// landscape window is filled.
 //   node web/page_test.mjs PAGE_DIR
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -272,7 +274,7 @@ test('a hidden page pauses the run on the pause page and stops the sound; back i
   await page.goto(ctx.url);
   await gameRunning(page);
   await startRun(page);
-  assert.ok((await page.evaluate(() => window.squadrun.audio())).includes('running'), 'the game plays sound');
+  await until(page, () => window.squadrun.audio().includes('running'), 'the game plays sound');
   const other = await ctx.browser.newPage();
   await other.bringToFront();
   await until(page, () => document.hidden, 'the page hidden');
@@ -322,6 +324,110 @@ test('the screen is kept awake while the run goes, not on the pause page; touch 
              scrolls: document.scrollingElement.scrollHeight > window.innerHeight };
   });
   assert.deepEqual(touch, { menuBlocked: true, touchAction: 'none', select: 'none', scrolls: false });
+  await page.close();
+});
+
+// The menu's toggle of a setting, tapped: the stored setting turns over.
+async function tapToggle(page, name) {
+  const p = await until(page, (n) => { const r = window.squadrun.clickPoint('UI/MenuPage/' + n); return r.value && r; },
+                        'the ' + name, name);
+  const at = await toPagePoint(page, p.value);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// Level 1 played by the autopilot (it starts the run itself) with sound and vibration on, or with
+// both turned off on the menu in an earlier visit; a tap on the field is the first touch. Each row
+// in a browser context of its own, so the settings stay there.
+for (const row of [{ settings: 'on', off: false }, { settings: 'off', off: true }]) {
+  test(`a level-1 run is heard through an AudioWorklet from the first touch and felt on gates and losses, with sound and vibration ${row.settings}`, async (ctx) => {
+    const context = await ctx.browser.createBrowserContext();
+    const page = await phonePage(context);
+    await page.evaluateOnNewDocument(() => {
+      // What the game asks of the phone's vibration, and any use of the deprecated script processor.
+      window.pulses = [];
+      Object.defineProperty(Navigator.prototype, 'vibrate',
+                            { configurable: true, value: (p) => { window.pulses.push(p); return true; } });
+      window.scriptProcessors = 0;
+      const proto = (window.BaseAudioContext || window.AudioContext).prototype;
+      const make = proto.createScriptProcessor;
+      proto.createScriptProcessor = function (...a) { window.scriptProcessors += 1; return make.apply(this, a); };
+      window.savesWritten = 0;
+      window.addEventListener('DOMContentLoaded', () => { Module.onSavesWritten = () => { window.savesWritten += 1; }; });
+    });
+    if (row.off) {
+      await page.goto(ctx.url + '?level=1');
+      await gameRunning(page);
+      for (const name of ['SoundToggle', 'VibrationToggle']) {
+        const p = await until(page, (n) => { const r = window.squadrun.clickPoint('UI/MenuPage/' + n); return r.value && r; },
+                              'the ' + name, name);
+        const at = await toPagePoint(page, p.value);
+        await page.touchscreen.tap(at.x, at.y);
+      }
+      await until(page, () => window.squadrun.watch('UI/MenuPage/VibrationToggle/Label:TextLabel.text').value === 'VIBRATION OFF',
+                  'both settings off');
+      assert.equal((await watch(page, 'UI/MenuPage/SoundToggle/Label:TextLabel.text')).value, 'SOUND OFF');
+      await until(page, () => window.savesWritten > 0, 'the settings written back to IndexedDB');
+    }
+    await page.goto(ctx.url + '?level=1&autopilot=1');
+    await gameRunning(page);
+    await until(page, () => window.squadrun.watch('gm:GameManager.gameStarted').value === true, 'the run started');
+    await sleep(500);
+    assert.equal((await page.evaluate(() => window.squadrun.sound())).state, 'none', 'no sound before a touch');
+    await page.touchscreen.tap(kPhone.width / 2, kPhone.height * 0.6);
+    await until(page, () => window.squadrun.sound().worklet, 'the sound worklet playing');
+    // Gates passed and members lost: cues the vibration answers.
+    const state = await until(page, () => { const s = window.squadrun.state(); return s.felt >= 3 && s; },
+                              'three gates or losses in the run');
+    const heard = await until(page, () => { const h = window.squadrun.sound(); return h.seconds > 3 && h; },
+                              'three seconds played');
+    assert.equal(heard.state, 'running');
+    const pulses = await page.evaluate(() => window.pulses);
+    if (row.off) {
+      assert.equal(heard.peak, 0, 'the sound set off mixes silence');
+      assert.deepEqual(pulses, [], `the vibration set off is never asked for (${state.felt} cues)`);
+    } else {
+      assert.ok(heard.rms > 0.01, `the mixed output is not silence: rms ${heard.rms}`);
+      assert.ok(heard.peak > 0.15, `the game's own clips are heard, louder than the music alone: peak ${heard.peak}`);
+      assert.ok(heard.starvedSeconds < heard.seconds * 0.5, `the worklet was mostly fed: ${JSON.stringify(heard)}`);
+      const asked = (await page.evaluate(() => window.squadrun.state())).pulses;
+      assert.ok(pulses.length >= 1, `pulses for ${state.felt} cues`);
+      assert.ok(pulses.length >= asked - 1 && pulses.length <= asked, `the page passed on each pulse: ${pulses.length} of ${asked}`);
+      assert.ok(pulses.every((ms) => Number.isInteger(ms) && ms > 0 && ms <= 100), `short pulses: ${pulses}`);
+    }
+    assert.equal(await page.evaluate(() => window.scriptProcessors), 0, 'no script processor');
+    await context.close();
+  });
+}
+
+// A phone on its side, as a landscape window: the game takes the whole window with the HUD at its
+// edges and the meter readable, not a portrait column between bars.
+test('844x390 landscape: the game fills the window, no bars, and the meter\'s labels are at least 12 px high', async (ctx) => {
+  const phone = { ...kPhone, width: 844, height: 390, deviceScaleFactor: 2 };
+  const page = await phonePage(ctx.browser, phone);
+  await page.goto(ctx.url + '?level=1');
+  const s = await gameRunning(page);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  assert.deepEqual(box, [0, 0, 844, 390], 'the canvas covers the window');
+  assert.deepEqual(s.view, [0, 0, s.canvas[0], s.canvas[1]], 'the game covers the canvas');
+  await startRun(page);
+  await sleep(1000);
+  // Nothing black along the left and right edges, where a portrait column had its bars.
+  for (const x of [6, phone.width - 6]) {
+    const rgb = await colourAt(page, { x, y: phone.height / 2 });
+    assert.ok(Math.max(...rgb) > 40, `the game drawn at x ${x}: rgb ${rgb}`);
+  }
+  const pagePerPixel = box[3] / s.canvas[1];
+  for (const name of ['WeightDropButton', 'TimberDropButton', 'MissileButton', 'HellBladeButton', 'BazookaButton']) {
+    const label = await page.evaluate((n) => window.squadrun.place(`UI/HUDPage/SuperPowerMeter/${n}/Label`), name);
+    assert.ok(label.letters, `${name}: ${JSON.stringify(label)}`);
+    assert.ok(label.letters * pagePerPixel >= 12, `${name}: letters ${(label.letters * pagePerPixel).toFixed(1)} px high`);
+    assert.ok(label.rect[0] >= 0 && label.rect[0] + label.rect[2] <= s.canvas[0], `${name} on the screen`);
+  }
+  const panel = await page.evaluate(() => window.squadrun.place('UI/HUDPage/SuperPowerMeter/Panel'));
+  assert.ok(panel.rect[3] <= s.canvas[1] * 0.12 + 0.5, `the meter's panel ${panel.rect[3]} of ${s.canvas[1]} px`);
   await page.close();
 });
 

@@ -75,7 +75,7 @@ function(squadrun_web_page target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/content)
     # The page around it: icons drawn, the build named, files compressed and listed for web serve.
     find_program(SQUADRUN_NODE NAMES node nodejs REQUIRED)
-    set(sources index.html sw.js squadrun.webmanifest)
+    set(sources index.html sw.js squadrun.webmanifest sound-worklet.js)
     list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/web/page/)
     add_custom_command(
         OUTPUT ${CMAKE_BINARY_DIR}/page-files.json

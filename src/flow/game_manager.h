@@ -92,6 +92,8 @@ class GameManager : public eng::Component {
     // A touch-aimed strike is armed and waits for the touch.
     bool IsInSuperPower() const { return isInSuperPower; }
     GunType TempPlayerGun() const { return tempPlayerGun; }
+    // Strikes launched since the scene started (the run's cues feel each one).
+    uint64_t StrikesLaunched() const { return strikesLaunched_; }
 
   private:
     // Looks up the strike launchers of the scene.
@@ -109,6 +111,7 @@ class GameManager : public eng::Component {
     eng::Ref<Player_Base> leader;  // never written nor read
     GunType tempPlayerGun = GunType::Pistol;
     bool winReported = false;  // a run reports its win to analytics once
+    uint64_t strikesLaunched_ = 0;
     // The time scale's one tween: a new one replaces it, or an earlier, longer one would write last.
     eng::TweenHandle timeScaleTween_;
 };

@@ -188,17 +188,21 @@ eng::Vec3 GameManager::AimPoint() {
 }
 
 void GameManager::LaunchWeightAt(eng::Vec3 target) {
-    if (WeightDropLauncher* launcher = weightLauncher.Get()) launcher->LaunchWeight(target);
+    if (WeightDropLauncher* launcher = weightLauncher.Get(); launcher && launcher->LaunchWeight(target))
+        ++strikesLaunched_;
 }
 
 void GameManager::LaunchMissileAt(eng::Vec3 target) {
-    if (MissileLauncher* launcher = missileLauncher.Get()) launcher->LaunchMissile(target);
+    if (MissileLauncher* launcher = missileLauncher.Get(); launcher && launcher->LaunchMissile(target))
+        ++strikesLaunched_;
 }
 
 void GameManager::LaunchHellBlade() {
-    if (HellBladeLauncher* launcher = hellBladeLauncher.Get()) launcher->LaunchHellBlade();
+    if (HellBladeLauncher* launcher = hellBladeLauncher.Get(); launcher && launcher->LaunchHellBlade())
+        ++strikesLaunched_;
 }
 
 void GameManager::LaunchTimber() {
-    if (TimberLauncher* launcher = timberLauncher.Get()) launcher->LaunchTimber();
+    if (TimberLauncher* launcher = timberLauncher.Get(); launcher && launcher->LaunchTimber())
+        ++strikesLaunched_;
 }

@@ -157,8 +157,16 @@ void RunCues::OnLateFrame() {
         world().FindAll(placed);
         for (Enemy_Base* e : placed)
             if (e->IsAlive() && !e->Spawned()) enemies_.emplace_back(e, e->currentHealth);
+        strikesSeen_ = game->StrikesLaunched();
     }
     gateThisFrame_ = false;
+    if (game->StrikesLaunched() != strikesSeen_) {
+        strikesSeen_ = game->StrikesLaunched();
+        Cue strike;
+        strike.kind = CueKind::Strike;
+        strike.at = strike.squad = squad;
+        Post(std::move(strike));
+    }
     WatchTrackObjects(squad);
     WatchSquad(squad);
     WatchEnemies(squad);

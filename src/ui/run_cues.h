@@ -1,7 +1,7 @@
 #pragma once
 // What the run did that the player should see and hear at once: a gate passed ("+4" at the squad),
-// a pickup taken, members lost ("-5"), an enemy hit or killed, the win and the loss. It watches the
-// run after each frame's steps, as a player would, and keeps a process-wide list of cues that the
+// a pickup taken, members lost ("-5"), an enemy hit or killed, a strike launched, the win and the loss. It
+// watches the run after each frame's steps, as a player would, and keeps a process-wide list of cues that the
 // window and the page read to draw popups and bursts and to play sounds; it also plays the run's
 // sounds through the engine, so headless runs record them like any other. It remembers what last
 // hurt each member, so the lose page can name what ended the run.
@@ -17,7 +17,7 @@
 class Enemy_Base;
 class Player_Base;
 
-enum class CueKind { GateGood, GateBad, Pickup, Loss, MemberHit, EnemyHit, Kill, Win, Lose };
+enum class CueKind { GateGood, GateBad, Pickup, Loss, MemberHit, EnemyHit, Kill, Win, Lose, Strike };
 
 struct Cue {
     CueKind kind = CueKind::GateGood;
@@ -59,6 +59,7 @@ class RunCues : public eng::Component {
 
     bool started_ = false, ended_ = false, watched_ = false;
     bool gateThisFrame_ = false;
+    uint64_t strikesSeen_ = 0;
     double lastHitSound_ = -1;
     eng::Vec3 lastSquad_{0};
     eng::EntityRef leader_;

@@ -1,6 +1,6 @@
 // The run's cues, as the window and the page read them: a gate passed gives its "+4" at the squad,
 // a member lost to a trap a "-N" and a red flash where it fell, kills and hits of enemies, and a
-// leader killed by a trap names the trap on the lose page.
+// leader killed by a trap names the trap on the lose page, and each strike launched is one cue.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "app/harness/input_script.h"
 #include "app/play/autopilot.h"
 #include "app/play/play_session.h"
+#include "flow/game_manager.h"
 #include "platform/core/world.h"
 #include "platform/presentation/effects_log.h"
 #include "platform/ui/ui_text_label.h"
@@ -124,6 +125,35 @@ TEST(RunCues, ALeaderKilledByATrapIsNamedOnTheLosePage) {
     EXPECT_EQ(run.Count(CueKind::MemberHit), 1u);
     ASSERT_NE(run.First(CueKind::Lose), nullptr);
     EXPECT_EQ(run.First(CueKind::Lose)->text, "A TRAP");
+}
+
+// Each strike launched is a cue of its own at the squad (the phone feels it); arming one is not.
+TEST(RunCues, EachStrikeLaunchedIsACue) {
+    CuedRun run;
+    ASSERT_TRUE(test_host::Start(run.host, "Level 1"));
+    run.Play(120, R"([{"frame": 2, "click": "StartButton"}])", false);
+    GameManager* game = GameManager::instance.Get();
+    ASSERT_NE(game, nullptr);
+    const uint64_t launched = game->StrikesLaunched();
+    const struct {
+        const char* strike;
+        void (GameManager::*launch)();
+        size_t cues;
+    } rows[] = {{"timber", &GameManager::ActiveTimberDropSuperPower, 1},
+                {"hell blade", &GameManager::ActiveHellBladeSuperPower, 1},
+                {"a missile armed, not launched", &GameManager::ActiveMissileSuperPower, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.strike);
+        const uint64_t from = RunCues::LastSequence();
+        (game->*r.launch)();
+        run.host.Step();
+        std::vector<Cue> cues = RunCues::Since(from);
+        size_t strikes = size_t(
+            std::count_if(cues.begin(), cues.end(), [](const Cue& c) { return c.kind == CueKind::Strike; }));
+        EXPECT_EQ(strikes, r.cues);
+    }
+    game->DeactiveMissileSuperPower();
+    EXPECT_EQ(game->StrikesLaunched(), launched + 2);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #
 #                 viewer        (the window, its renderer, inspector, audio, the page's loop)
 #                /   |  \
-#         commands sound screen (sound: the game's clips made in code and their mix;
+#         commands sound screen (sound: the game's clips made in code, their mix, the phone's pulses;
 #                                screen: the game's rectangle in a window, keys as the game's input)
 #                       (commands: one file per command, the option table, dispatch)
 #             /    |     |    \

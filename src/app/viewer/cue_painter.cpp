@@ -46,6 +46,7 @@ double LifeOf(CueKind kind) {
             return kBurstSeconds;
         case CueKind::Win:
         case CueKind::Lose:
+        case CueKind::Strike:  // felt, and seen as the strike itself
             return 0;
     }
     return 0;
@@ -208,6 +209,7 @@ void CuePainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& 
                 break;
             case CueKind::Win:
             case CueKind::Lose:
+            case CueKind::Strike:
                 break;
         }
     }

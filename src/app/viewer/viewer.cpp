@@ -23,6 +23,7 @@
 #include "app/viewer/input.h"
 #include "app/viewer/inspector.h"
 #include "app/viewer/layout.h"
+#include "app/viewer/page_audio.h"
 #include "app/viewer/png.h"
 #include "app/viewer/scene_renderer.h"
 #include "app/viewer/shake.h"
@@ -285,6 +286,12 @@ struct FrameRate {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+using GameAudio = PageAudio;  // the page's AudioWorklet, not the sound library's script processor
+#else
+using GameAudio = ViewerAudio;
+#endif
+
 // Everything an interactive run keeps from one frame to the next.
 struct ViewerLoop::State {
     State(const WindowOptions& options, std::ostream& o, std::ostream& e) : opts(options), out(o), err(e) {}
@@ -295,7 +302,7 @@ struct ViewerLoop::State {
     std::ostream& err;
     InputScript script;
     ViewerWindow window;
-    ViewerAudio audio;
+    GameAudio audio;
     Host host;
     uint64_t frame = 0;
     std::optional<LogLines> logs;
@@ -328,7 +335,11 @@ bool ViewerLoop::Start() {
     setup.width = o.width ? o.width : landscape ? 960 : 540;
     setup.height = o.height ? o.height : landscape ? 540 : 960;
     setup.vsync = !o.measure;  // measuring shows what the machine can do, not the display's rate
+#if defined(__EMSCRIPTEN__)
+    setup.audio = false;  // the page plays the mix itself
+#else
     setup.audio = !o.mute;
+#endif
     if (!LoadScript(o.input, s.script, s.err)) {
         s.status = 2;
         return false;
@@ -336,12 +347,16 @@ bool ViewerLoop::Start() {
     std::string error;
     if (!s.window.Open(setup, error)) return fail(1, error);
     if (!o.mute) {
+#if defined(__EMSCRIPTEN__)
+        if (!s.audio.Open(error)) s.err << "(no sound: " << error << ")\n";
+#else
         bool opened = false;
         if (s.window.audio()) {
             QuietStderr quiet;  // the sound library's own lines about missing devices
             opened = s.audio.Open(error);
         }
         if (!opened) s.err << "(no sound: " << (s.window.audio() ? error : "no sound device") << ")\n";
+#endif
     }
 
     if (!s.host.Init(HostFor(o, s.window.drawableSize()), error) ||

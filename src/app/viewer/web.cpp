@@ -17,9 +17,14 @@
 #include "app/output/json_line.h"
 #include "app/screen/key_controls.h"
 #include "app/screen/screen_fit.h"
+#include "app/sound/haptics.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_click_point.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text_label.h"
+#include "ui/game_settings.h"
+#include "ui/run_cues.h"
 
 namespace app {
 namespace {
@@ -34,6 +39,10 @@ struct BrowserRun {
     std::string reply;                // the text handed to the page, alive until the next call
     bool drawn = false;               // the first frame is on the screen
     bool runGoing = false;            // as last told to the page
+    Haptics haptics;
+    uint64_t cuesSeen = RunCues::LastSequence();
+    uint64_t felt = 0;    // cues the vibration answers, whatever the setting (for the page's tests)
+    uint64_t pulses = 0;  // pulses asked of the page
 };
 
 BrowserRun* gRun = nullptr;
@@ -52,10 +61,30 @@ std::string FolderStamp(const fs::path& dir) {
     return stamp;
 }
 
+// A short vibration for the gates, losses and strikes of this frame, where the setting allows it.
+void Feel(BrowserRun& run, std::chrono::steady_clock::time_point now) {
+    std::vector<Cue> cues = RunCues::Since(run.cuesSeen);
+    if (!cues.empty()) run.cuesSeen = cues.back().sequence;
+    for (const Cue& c : cues) run.felt += Haptics::PulseFor(c.kind) > 0 ? 1 : 0;
+    if (!GameSettings::VibrationOn()) {
+        run.haptics = Haptics();
+        return;
+    }
+    int ms = run.haptics.Take(cues, std::chrono::duration<double>(now.time_since_epoch()).count());
+    if (!ms) return;
+    ++run.pulses;
+    EM_ASM(
+        {
+            if (Module.squadrunVibrate) Module.squadrunVibrate($0);
+        },
+        ms);
+}
+
 void Frame(void* arg) {
     auto* run = static_cast<BrowserRun*>(arg);
     auto start = std::chrono::steady_clock::now();
     bool going = run->loop->Frame();
+    Feel(*run, start);
     run->workSeconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!run->drawn) {
@@ -127,6 +156,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_state() {
     app::GameViewport view = app::ViewportFor(*world, eng::Vec2(float(width), float(height)));
     j["canvas"] = {width, height};
     j["view"] = {view.origin.x, view.origin.y, view.size.x, view.size.y};
+    j["felt"] = gRun->felt;
+    j["pulses"] = gRun->pulses;
     std::vector<double> s = gRun->workSeconds;
     if (!s.empty()) {
         std::sort(s.begin(), s.end());
@@ -185,6 +216,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_click_point(const char* obj
         j["error"] = error;
     else
         j["value"] = {centre.x, centre.y};
+    gRun->reply = app::JsonLine(j);
+    return gRun->reply.c_str();
+}
+// Where a UI object lies on the game's screen (its rectangle in pixels, x from the left, y from the
+// bottom) and, for a text label, how high its letters are in pixels; as JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* squadrun_place(const char* object) {
+    app::Host* host = gRun ? gRun->loop->host() : nullptr;
+    if (!host) return "null";
+    app::OrderedJson j;
+    eng::UiPlacement place;
+    eng::Entity* e = app::LookupObject(host->world(), host->loader().ids(), object);
+    if (!e) {
+        j["error"] = std::string("no object '") + object + "'";
+    } else if (!eng::PlaceOnScreen(*e, place)) {
+        j["error"] = std::string("'") + object + "' is under no canvas";
+    } else {
+        eng::Rect r = place.rect();
+        j["rect"] = {r.x, r.y, r.width, r.height};
+        if (const eng::TextLabel* label = e->Get<eng::TextLabel>())
+            j["letters"] = label->fontSize * place.scale.y;
+    }
     gRun->reply = app::JsonLine(j);
     return gRun->reply.c_str();
 }
