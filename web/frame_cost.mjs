@@ -1,7 +1,8 @@
 // What a frame of the page costs, for one or more builds of it side by side in one run: frames per
 // second, our own work inside the frame callback, the CPU the browser's renderer and GPU processes
 // spend per frame, and the WebGL draw calls and state queries per frame (counted by wrapping the
-// WebGL 2 context's functions before the page loads). The autopilot plays (?autopilot=1).
+// WebGL 2 context's functions before the page loads). The autopilot plays (?autopilot=1), with the
+// sound started by a tap.
 //   node web/frame_cost.mjs PAGE_DIR... [--level N] [--seconds S] [--size WxH] [--rounds R]
 import fs from 'node:fs';
 import { openBrowser, phonePage, until, gameRunning } from './browser.mjs';
@@ -69,6 +70,8 @@ async function measure(browser, url) {
   await page.goto(`${url}?level=${level}&autopilot=1`);
   await gameRunning(page);
   await until(page, () => window.squadrun.watch('gm:GameManager.gameStarted').value === true, 'the run started');
+  // A tap on the field: the first touch starts a page's sound, so its mixing is in the frame too.
+  await page.touchscreen.tap(180, 400);
   await new Promise((r) => setTimeout(r, 1000));  // past the first frames' warm-up
   const pid = browser.process().pid;
   const sample = () => page.evaluate(() => ({ state: window.squadrun.state(), gl: { ...window.glCount } }));
