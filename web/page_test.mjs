@@ -381,6 +381,9 @@ for (const row of [{ settings: 'on', off: false }, { settings: 'off', off: true 
     const heard = await until(page, () => { const h = window.squadrun.sound(); return h.seconds > 3 && h; },
                               'three seconds played');
     assert.equal(heard.state, 'running');
+    // Fed as fast as it plays, a little ahead: the sound keeps up with the game, no delay piles up.
+    assert.ok(heard.fedSeconds >= heard.seconds && heard.fedSeconds < heard.seconds + 1,
+              `handed ${heard.fedSeconds.toFixed(2)} s for ${heard.seconds.toFixed(2)} s played`);
     const pulses = await page.evaluate(() => window.pulses);
     if (row.off) {
       assert.equal(heard.peak, 0, 'the sound set off mixes silence');
