@@ -357,19 +357,23 @@ for (const row of [{ settings: 'on', off: false }, { settings: 'off', off: true 
     if (row.off) {
       await page.goto(ctx.url + '?level=1');
       await gameRunning(page);
-      for (const name of ['SoundToggle', 'VibrationToggle']) {
+      // Each setting stored and written back before the next is turned (no write left in flight).
+      for (const [name, caption] of [['SoundToggle', 'SOUND'], ['VibrationToggle', 'VIBRATION']]) {
         const p = await until(page, (n) => { const r = window.squadrun.clickPoint('UI/MenuPage/' + n); return r.value && r; },
                               'the ' + name, name);
         const at = await toPagePoint(page, p.value);
+        const written = await until(page, () => !writing && !again && { n: window.savesWritten }, 'no write in flight');
         await page.touchscreen.tap(at.x, at.y);
+        await until(page, ([n, c]) => window.squadrun.watch(`UI/MenuPage/${n}/Label:TextLabel.text`).value === c + ' OFF',
+                    name + ' off', [name, caption]);
+        await until(page, (n) => window.savesWritten > n, name + ' written back to IndexedDB', written.n);
       }
-      await until(page, () => window.squadrun.watch('UI/MenuPage/VibrationToggle/Label:TextLabel.text').value === 'VIBRATION OFF',
-                  'both settings off');
-      assert.equal((await watch(page, 'UI/MenuPage/SoundToggle/Label:TextLabel.text')).value, 'SOUND OFF');
-      await until(page, () => window.savesWritten > 0, 'the settings written back to IndexedDB');
     }
     await page.goto(ctx.url + '?level=1&autopilot=1');
     await gameRunning(page);
+    if (row.off)
+      for (const [name, caption] of [['SoundToggle', 'SOUND'], ['VibrationToggle', 'VIBRATION']])
+        assert.equal((await watch(page, `UI/MenuPage/${name}/Label:TextLabel.text`)).value, caption + ' OFF', 'read back');
     await until(page, () => window.squadrun.watch('gm:GameManager.gameStarted').value === true, 'the run started');
     await sleep(500);
     assert.equal((await page.evaluate(() => window.squadrun.sound())).state, 'none', 'no sound before a touch');
