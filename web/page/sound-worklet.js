@@ -24,28 +24,52 @@ class SquadrunSound extends AudioWorkletProcessor {
     return null;
   }
 
-  process(inputs, outputs) {
-    const out = outputs[0][0];
-    for (let i = 0; i < out.length; ++i) {
+  // Fills out from the queue; the number of samples written (the rest is left to silence).
+  fill(out) {
+    let i = 0;
+    if (this.step === 1) {
+      // The same rate: whole runs copied.
+      while (i < out.length && this.queue.length) {
+        const block = this.queue[0];
+        const n = Math.min(out.length - i, block.length - this.at);
+        out.set(block.subarray(this.at, this.at + n), i);
+        i += n;
+        this.at += n;
+        if (this.at >= block.length) {
+          this.queue.shift();
+          this.at = 0;
+        }
+      }
+      return i;
+    }
+    for (; i < out.length; ++i) {
       const whole = Math.floor(this.at);
       const a = this.sample(whole);
-      if (a === null) {
-        out[i] = 0;
-        if (this.played) this.starved += 1;
-        continue;
-      }
+      if (a === null) break;
       const b = this.sample(whole + 1);
-      const v = b === null ? a : a + (b - a) * (this.at - whole);
-      out[i] = v;
-      this.played += 1;
-      this.peak = Math.max(this.peak, Math.abs(v));
-      this.squares += v * v;
+      out[i] = b === null ? a : a + (b - a) * (this.at - whole);
       this.at += this.step;
       while (this.queue.length && this.at >= this.queue[0].length) {
         this.at -= this.queue[0].length;
         this.queue.shift();
       }
     }
+    return i;
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0][0];
+    const n = this.fill(out);
+    if (n < out.length) {
+      out.fill(0, n);
+      if (this.played) this.starved += out.length - n;
+    }
+    for (let i = 0; i < n; ++i) {
+      const v = out[i];
+      if (v > this.peak) this.peak = v; else if (-v > this.peak) this.peak = -v;
+      this.squares += v * v;
+    }
+    this.played += n;
     this.since += out.length;
     if (this.since >= sampleRate / 10) {
       this.since = 0;
