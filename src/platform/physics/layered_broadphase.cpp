@@ -127,7 +127,8 @@ void LayeredBroadphase::Unfile(Proxy& p) {
         moverStates_[p.mover] = moverStates_.back();
         moverStates_.pop_back();
         p.mover = -1;
-        gridStale_ = true;
+        --moverCount_[p.tree];
+        gridStale_[p.tree] = true;
     }
 }
 
@@ -139,8 +140,10 @@ void LayeredBroadphase::File(Proxy& p, int tree, bool moving) {
     if (moving && Movable(p, tree)) {
         p.mover = static_cast<int>(movers_.size());
         movers_.push_back(&p);
-        moverStates_.push_back({p.m_aabbMin, p.m_aabbMax, pass_});
-        gridStale_ = true;
+        moverStates_.push_back({p.m_aabbMin, p.m_aabbMax, pass_, tree});
+        if (!grids_[tree]) grids_[tree] = std::make_unique<MoverGrid>();
+        ++moverCount_[tree];
+        gridStale_[tree] = true;
         return;
     }
     btDbvtVolume fat = btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax);
@@ -199,8 +202,8 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         if (!Movable(*p, tree)) {
             File(*p, tree, false);
         } else if (moved) {
-            moverStates_[p->mover] = {aabbMin, aabbMax, pass_};
-            gridStale_ = true;
+            moverStates_[p->mover] = {aabbMin, aabbMax, pass_, tree};
+            gridStale_[tree] = true;
         }
         return;
     }
@@ -250,17 +253,83 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
         if (trees_[t].empty()) continue;
         trees_[t].collideTVNoStackAlloc(trees_[t].m_root, volume, stack_, visit);
     }
-    FileGrid();
-    grid_.ForEachIn(aabbMin, aabbMax, [&callback](const MoverGrid::Box& b) { callback.process(b.proxy); });
+    if (movers_.empty()) return;
+    for (int t = 0; t < kTrees; ++t) want_[t] = moverCount_[t] > 0;
+    FileGrids(want_);
+    for (int t = 0; t < kTrees; ++t) {
+        if (moverCount_[t] == 0) continue;
+        grids_[t]->ForEachIn(aabbMin, aabbMax,
+                             [&callback](const MoverGrid::Box& b) { callback.process(b.proxy); });
+    }
 }
 
-void LayeredBroadphase::FileGrid() {
-    if (!gridStale_) return;
-    gridStale_ = false;
-    grid_.Begin();
-    for (size_t i = 0; i < movers_.size(); ++i)
-        grid_.Add(movers_[i], movers_[i]->tree, moverStates_[i].min, moverStates_[i].max);
-    grid_.Finish([this](int a, int b) { return TreesMeet(a, b); });
+void LayeredBroadphase::FileGrids(const std::array<bool, kTrees>& want) {
+    bool any = false;
+    for (int t = 0; t < kTrees; ++t) {
+        if (!want[t] || !gridStale_[t]) continue;
+        grids_[t]->Begin();
+        any = true;
+    }
+    if (!any) return;
+    // One pass over the dense states for every grid filed; each grid's boxes in the movers' order.
+    for (size_t i = 0; i < movers_.size(); ++i) {
+        const MoverState& m = moverStates_[i];
+        if (want[m.tree] && gridStale_[m.tree]) grids_[m.tree]->Add(movers_[i], m.tree, m.min, m.max);
+    }
+    for (int t = 0; t < kTrees; ++t) {
+        if (!want[t] || !gridStale_[t]) continue;
+        gridStale_[t] = false;
+        grids_[t]->Finish([this](int a, int b) { return TreesMeet(a, b); });
+    }
+}
+
+void LayeredBroadphase::MoverPairs() {
+    moverTrees_.clear();
+    for (int t = 0; t < kTrees; ++t)
+        if (moverCount_[t] > 0) moverTrees_.push_back(t);
+    // Of two trees that meet, one's movers look in the other's grid: one filed already, else
+    // the one with fewer movers (then the lower tree). Either way each pair is looked at once.
+    auto filed = [this](int a, int b) {
+        if (gridStale_[a] != gridStale_[b]) return gridStale_[a] ? b : a;
+        if (moverCount_[a] != moverCount_[b]) return moverCount_[a] < moverCount_[b] ? a : b;
+        return std::min(a, b);
+    };
+    want_.fill(false);
+    probes_.clear();
+    for (int p : moverTrees_) {
+        probesFrom_[p] = static_cast<int>(probes_.size());
+        for (int f : moverTrees_) {
+            if (f == p) {
+                if (TreesMeet(p, p)) want_[p] = true;
+            } else if (TreesMeet(p, f) && filed(p, f) == f) {
+                probes_.push_back(f);
+                want_[f] = true;
+            }
+        }
+        probesTo_[p] = static_cast<int>(probes_.size());
+    }
+    FileGrids(want_);
+    for (int t : moverTrees_) {
+        if (!TreesMeet(t, t)) continue;
+        grids_[t]->ForEachPair(
+            [this](const MoverGrid::Box& a, const MoverGrid::Box& b) { Found(a.proxy, b.proxy); });
+    }
+    if (probes_.empty()) return;
+    for (size_t i = 0; i < movers_.size(); ++i) {
+        const MoverState& m = moverStates_[i];
+        Proxy* self = movers_[i];
+        for (int k = probesFrom_[m.tree]; k < probesTo_[m.tree]; ++k) {
+            // The one filed first goes first, as when both stood in one grid.
+            grids_[probes_[k]]->ForEachIn(m.min, m.max, [this, self](const MoverGrid::Box& b) {
+                auto* other = static_cast<Proxy*>(b.proxy);
+                if (other->mover < self->mover) {
+                    Found(other, self);
+                } else {
+                    Found(self, other);
+                }
+            });
+        }
+    }
 }
 
 void LayeredBroadphase::Found(btBroadphaseProxy* a, btBroadphaseProxy* b) {
@@ -299,14 +368,12 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
             trees_[a].collideTTpersistentStack(trees_[a].m_root, trees_[b].m_root, visit);
         }
     }
-    FileGrid();
-    grid_.ForEachPair([this](const MoverGrid::Box& a, const MoverGrid::Box& b) {
-        if (TreesMeet(a.group, b.group)) Found(a.proxy, b.proxy);
-    });
+    MoverPairs();
     // Each mover against the live trees its own tree meets (worked out once per tree a pass).
     meets_.clear();
-    for (const MoverGrid::Box& box : grid_.boxes()) {
-        const int tree = box.group;
+    for (size_t i = 0; i < movers_.size(); ++i) {
+        const MoverState& box = moverStates_[i];
+        const int tree = box.tree;
         if (meetsPass_[tree] != pass_) {
             meetsPass_[tree] = pass_;
             meetsFrom_[tree] = static_cast<int>(meets_.size());
@@ -315,7 +382,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
             meetsTo_[tree] = static_cast<int>(meets_.size());
         }
         if (meetsFrom_[tree] == meetsTo_[tree]) continue;
-        visit.mover = box.proxy;
+        visit.mover = movers_[i];
         const btDbvtVolume volume = btDbvtVolume::FromMM(box.min, box.max);
         for (int k = meetsFrom_[tree]; k < meetsTo_[tree]; ++k) {
             const btDbvt& t = trees_[meets_[k]];

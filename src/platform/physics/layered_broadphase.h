@@ -13,10 +13,13 @@
 // are in no tree. The pair filter still judges each pair found.
 //
 // Small triggers that move (bullets, sight volumes, pickups on the run) leave their trees for a
-// grid of columns (mover_grid.h) filed afresh when needed, instead of being taken out of a tree
-// node and put back each time they leave it; one at rest for a while goes back to its tree.
-// Pairs are then found grid with grid, grid with every tree its tree meets, and tree with tree.
-// Solids keep their trees: the order their pairs are found in is the solver's order.
+// grid of columns (mover_grid.h), one grid per tree they left, filed afresh only when it is
+// needed after a move, instead of being taken out of a tree node and put back each time they
+// leave it; one at rest for a while goes back to its tree. Pairs are then found tree with tree,
+// movers with every tree theirs meets, and between the movers of two trees that meet by looking
+// up each mover of one in the other's grid (so a crowd that meets no other movers, such as the
+// squad's bullets, is never filed). Solids keep their trees: the order their pairs are found in
+// is the solver's order.
 //
 // Trigger pairs of simple shapes (sphere, capsule, box) need nothing kept from one step to
 // the next: they are decided as they are found, by the yes/no overlap test, and listed for
@@ -84,8 +87,10 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     void Unfile(Proxy& p);
     // Whether the proxy may be filed among the movers under `tree`.
     static bool Movable(const Proxy& p, int tree);
-    // Files the movers in the grid again if one moved, came or went since.
-    void FileGrid();
+    // Files again each grid marked in `want` whose movers moved, came or went since.
+    void FileGrids(const std::array<bool, kTrees>& want);
+    // Pairs among the movers: within a tree that meets itself, and between two that meet.
+    void MoverPairs();
     // The pair found by any of the three searches: decided here, or handed to the cache.
     void Found(btBroadphaseProxy* a, btBroadphaseProxy* b);
     static btDbvtVolume BoundsOf(const Proxy& p);
@@ -103,10 +108,19 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     struct MoverState {
         btVector3 min, max;  // its bounds
         uint32_t movedPass;  // the pass before which it last moved
+        int tree;            // the tree it left
     };
-    std::vector<MoverState> moverStates_;  // by mover, dense for filing the grid
-    MoverGrid grid_;
-    bool gridStale_ = false;
+    std::vector<MoverState> moverStates_;  // by mover, dense for filing the grids
+    // Per tree: the grid of its movers (made when it first has one), whether it is behind them,
+    // and how many there are.
+    std::array<std::unique_ptr<MoverGrid>, kTrees> grids_;
+    std::array<bool, kTrees> gridStale_{};
+    std::array<int, kTrees> moverCount_{};
+    std::vector<int> moverTrees_;  // trees with movers, this pass
+    std::array<bool, kTrees> want_{};
+    // Per tree with movers: the trees whose grids its movers look in this pass.
+    std::vector<int> probes_;
+    std::array<int, kTrees> probesFrom_{}, probesTo_{};
     uint32_t pass_ = 0;
     std::vector<int> meets_;  // per tree with movers this pass: the live trees it meets
     std::array<int, kTrees> meetsFrom_{}, meetsTo_{};

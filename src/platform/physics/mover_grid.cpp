@@ -12,19 +12,22 @@ void MoverGrid::Add(btBroadphaseProxy* proxy, int group, const btVector3& min, c
     b.high[1] = Column(b.max.z());
     b.proxy = proxy;
     b.group = group;
-    boxes_.push_back(b);
-    // Few groups: the last one seen is most often the next one's.
+    // Few groups: most often the one before's.
     uint32_t kind = 0;
-    while (kind < groups_.size() && groups_[kind] != group) ++kind;
-    if (kind == groups_.size()) {
-        if (groups_.size() < kMaxKinds) {
-            groups_.push_back(group);
-        } else {
-            kind = kMaxKinds - 1;
+    if (!boxes_.empty() && boxes_.back().group == group) {
+        kind = boxes_.back().kind;
+    } else {
+        while (kind < groups_.size() && groups_[kind] != group) ++kind;
+        if (kind == groups_.size()) {
+            if (groups_.size() < kMaxKinds) {
+                groups_.push_back(group);
+            } else {
+                kind = kMaxKinds - 1;
+            }
         }
     }
-    kinds_.resize(boxes_.size());
-    kinds_.back() = kind;
+    b.kind = kind;
+    boxes_.push_back(b);
 }
 
 void MoverGrid::Sort() {
@@ -32,7 +35,7 @@ void MoverGrid::Sort() {
     for (uint32_t i = 0; i < boxes_.size(); ++i) {
         const Box& b = boxes_[i];
         for (int32_t x = b.low[0]; x <= b.high[0]; ++x)
-            for (int32_t z = b.low[1]; z <= b.high[1]; ++z) unsorted_.push_back({x, z, i, kinds_[i]});
+            for (int32_t z = b.low[1]; z <= b.high[1]; ++z) unsorted_.push_back({x, z, i, b.kind});
     }
     uint32_t buckets = 16;
     while (buckets < 2 * unsorted_.size()) buckets *= 2;

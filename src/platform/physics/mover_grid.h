@@ -25,7 +25,8 @@ class MoverGrid {
         btVector3 min, max;       // exact bounds as last set
         int32_t low[2], high[2];  // columns (x, z) of the bounds' corners
         btBroadphaseProxy* proxy;
-        int group;  // the caller's, e.g. which tree of kinds it stands for
+        int group;      // the caller's, e.g. which tree of kinds it stands for
+        uint32_t kind;  // index of its group among those present
     };
 
     static bool Fits(const btVector3& min, const btVector3& max) {
@@ -38,6 +39,8 @@ class MoverGrid {
         boxes_.clear();
         groups_.clear();
     }
+    // Nothing filed since Begin.
+    bool empty() const { return boxes_.empty(); }
     void Add(btBroadphaseProxy* proxy, int group, const btVector3& min, const btVector3& max);
     template <class Meet>
     void Finish(Meet&& meet);
@@ -63,7 +66,10 @@ class MoverGrid {
     static int32_t Column(btScalar v) {
         constexpr btScalar kFar = 1e9f;  // past this, columns merge (and never overflow)
         if (!(v == v)) return 0;
-        return static_cast<int32_t>(std::floor(std::clamp(v * (1 / kCell), -kFar, kFar)));
+        // Rounded down by hand: std::floor is a library call without SSE4.1.
+        const btScalar c = std::clamp(v * (1 / kCell), -kFar, kFar);
+        const auto i = static_cast<int32_t>(c);
+        return i - (c < static_cast<btScalar>(i));
     }
     uint32_t Bucket(int32_t x, int32_t z) const {
         return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 83492791u) & mask_;
@@ -79,8 +85,7 @@ class MoverGrid {
     std::vector<uint32_t> ends_;  // per bucket: one past its last entry
     std::vector<uint32_t> bucketOf_;
     std::vector<Entry> unsorted_;
-    std::vector<int> groups_;      // distinct groups present, in order of first appearance
-    std::vector<uint32_t> kinds_;  // per box: index into groups_
+    std::vector<int> groups_;  // distinct groups present, in order of first appearance
     bool meets_[kMaxKinds][kMaxKinds] = {};
     uint32_t mask_ = 0;
 };

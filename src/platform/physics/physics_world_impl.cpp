@@ -149,7 +149,15 @@ btTransform PhysicsWorld::Impl::ObjectTransform(const ColliderRec& c) const {
 
 void PhysicsWorld::Impl::RefreshBounds(ColliderRec& c) {
     // A parked collider's bounds are brought up to date when it comes back.
-    if (c.inWorld && c.enabled) world->updateSingleAabb(&c.object);
+    if (!c.inWorld || !c.enabled) return;
+    // What the Bullet world's own update does for a static object (these all are), its
+    // contact margin included, without going through it and the broadphase's virtual call.
+    btVector3 min, max;
+    c.object.getCollisionShape()->getAabb(c.object.getWorldTransform(), min, max);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    min -= margin;
+    max += margin;
+    broadphase->setAabb(c.object.getBroadphaseHandle(), min, max, dispatcher.get());
 }
 
 void PhysicsWorld::Impl::UpdateOwnTransform(ColliderRec& c, const btTransform& base) {

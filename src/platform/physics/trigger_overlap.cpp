@@ -173,6 +173,12 @@ bool SimpleShape(const btCollisionShape* shape) {
 
 bool ShapesOverlap(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                    const btTransform& tb) {
+    // Two spheres (most of a crowd's pairs) without placing either: the same sums as below.
+    if (a->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar reach = static_cast<const btSphereShape*>(a)->getRadius() +
+                               static_cast<const btSphereShape*>(b)->getRadius();
+        return (ta.getOrigin() - tb.getOrigin()).length2() <= reach * reach;
+    }
     const Prim pa = Place(a, ta);
     const Prim pb = Place(b, tb);
     if (pa.box && pb.box) return BoxesOverlap(pa, pb);
