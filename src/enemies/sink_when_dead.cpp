@@ -18,7 +18,11 @@ void SinkWhenDead::Describe(eng::TypeBuilder<SinkWhenDead>& t) {
 }
 
 void SinkWhenDead::OnFrame() {
-    const Enemy_Base* enemy = entity().Get<Enemy_Base>();
+    if (entity().componentsVersion() != enemySeen_ || (enemy_ && enemy_->destroyed())) {
+        enemySeen_ = entity().componentsVersion();
+        enemy_ = entity().Get<Enemy_Base>();
+    }
+    const Enemy_Base* enemy = enemy_;
     eng::Entity* b = body.Get() ? body.Get() : &entity();
     if (!enemy) return;
     eng::Vec3 p = b->transform().localPosition();

@@ -2,7 +2,11 @@
 // A killed enemy sinks into the road a moment after it falls, so the dead do not lie on the track
 // like obstacles. Only the dead move (their colliders are off); the pool places an enemy anew when
 // it hands it out again, and a body that is a child of the enemy stands up again then.
+#include <cstdint>
+
 #include "platform/core/reflect.h"
+
+class Enemy_Base;
 
 class SinkWhenDead : public eng::Component {
   public:
@@ -18,4 +22,8 @@ class SinkWhenDead : public eng::Component {
   private:
     float restY_ = 0;  // the body's height when the enemy died
     float dead_ = 0;   // game seconds since the death, 0 while alive
+    // The enemy on this object, looked for again only when its component list changed: every
+    // enemy of a crowd runs this step every frame.
+    const Enemy_Base* enemy_ = nullptr;
+    uint32_t enemySeen_ = ~0u;  // the list's version when it was looked for
 };

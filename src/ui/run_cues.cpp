@@ -5,6 +5,7 @@
 #include "enemies/enemy_base.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
+#include "platform/base/ring_queue.h"
 #include "platform/core/describe.h"
 #include "platform/core/world.h"
 #include "platform/presentation/sound_clip.h"
@@ -26,8 +27,13 @@ constexpr size_t kKept = 256;
 // Hits come many to the second: one sound for a burst of them.
 constexpr double kHitSoundGap = 0.07;
 
-std::deque<Cue>& Kept() {
-    static std::deque<Cue> cues;
+// A ring: a run posts cues every frame, and dropping the oldest reuses its place.
+eng::RingQueue<Cue>& Kept() {
+    static eng::RingQueue<Cue> cues = [] {
+        eng::RingQueue<Cue> q;
+        q.reserve(kKept + 1);
+        return q;
+    }();
     return cues;
 }
 uint64_t& Sequence() {
@@ -125,7 +131,7 @@ uint64_t RunCues::LastSequence() {
 void RunCues::Post(Cue cue) {
     cue.time = world().time().time;
     cue.sequence = ++Sequence();
-    std::deque<Cue>& kept = Kept();
+    eng::RingQueue<Cue>& kept = Kept();
     kept.push_back(std::move(cue));
     while (kept.size() > kKept) kept.pop_front();
 }
@@ -221,8 +227,8 @@ void RunCues::WatchTrackObjects(eng::Vec3 squad) {
 
 void RunCues::WatchSquad(eng::Vec3 squad) {
     const GameData* data = GameData::instance.Get();
-    std::vector<const eng::Entity*> now;
-    now.reserve(data->allPlayers.size());
+    std::vector<const eng::Entity*>& now = squadScratch_;
+    now.clear();
     for (const eng::Ref<Player_Base>& ref : data->allPlayers)
         if (const Player_Base* p = ref.Get()) now.push_back(&p->entity());
     std::sort(now.begin(), now.end());
@@ -256,8 +262,8 @@ void RunCues::WatchSquad(eng::Vec3 squad) {
 
 void RunCues::WatchEnemies(eng::Vec3 squad) {
     const GameData* data = GameData::instance.Get();
-    std::vector<const Enemy_Base*> known;
-    known.reserve(enemies_.size());
+    std::vector<const Enemy_Base*>& known = enemyScratch_;
+    known.clear();
     for (const auto& k : enemies_) known.push_back(k.first.Get());
     std::sort(known.begin(), known.end());
     for (const eng::Ref<Enemy_Base>& ref : data->allEnemies) {

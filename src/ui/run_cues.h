@@ -6,7 +6,6 @@
 // sounds through the engine, so headless runs record them like any other. It remembers what last
 // hurt each member, so the lose page can name what ended the run.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,4 +66,7 @@ class RunCues : public eng::Component {
     std::vector<std::pair<eng::EntityRef, std::string>> harm_;
     std::vector<std::pair<eng::EntityRef, eng::Vec3>> members_;    // alive last frame, and where
     std::vector<std::pair<eng::Ref<Enemy_Base>, float>> enemies_;  // alive last frame, and their health
+    // Sorted look-ups of each frame, kept so a frame allocates nothing.
+    std::vector<const eng::Entity*> squadScratch_;
+    std::vector<const Enemy_Base*> enemyScratch_;
 };

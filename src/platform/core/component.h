@@ -58,6 +58,8 @@ class Component {
     // Enabled, on an object active in the hierarchy, and created.
     bool IsLive() const;
     bool started() const { return started_; }
+    // Its destroy has been asked: lookups skip it, though it stays on its object till the frame's end.
+    bool destroyed() const { return destroyed_; }
     // Its stay step is the default one (known once it has run).
     bool ignoresStays() const { return ignoresStays_; }
     // How many components have been marked that way so far, in every world: while it holds
