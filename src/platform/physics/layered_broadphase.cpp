@@ -140,7 +140,7 @@ void LayeredBroadphase::File(Proxy& p, int tree, bool moving) {
     if (moving && Movable(p, tree)) {
         p.mover = static_cast<int>(movers_.size());
         movers_.push_back(&p);
-        moverStates_.push_back({p.m_aabbMin, p.m_aabbMax, pass_, tree});
+        moverStates_.push_back(StateOf(p, tree));
         if (!grids_[tree]) grids_[tree] = std::make_unique<MoverGrid>();
         ++moverCount_[tree];
         gridStale_[tree] = true;
@@ -201,9 +201,14 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     if (p->mover >= 0) {
         if (!Movable(*p, tree)) {
             File(*p, tree, false);
-        } else if (moved) {
-            moverStates_[p->mover] = {aabbMin, aabbMax, pass_, tree};
-            gridStale_[tree] = true;
+        } else {
+            const uint32_t movedPass = moverStates_[p->mover].movedPass;
+            moverStates_[p->mover] = StateOf(*p, tree);
+            if (moved) {
+                gridStale_[tree] = true;
+            } else {
+                moverStates_[p->mover].movedPass = movedPass;
+            }
         }
         return;
     }
@@ -274,7 +279,8 @@ void LayeredBroadphase::FileGrids(const std::array<bool, kTrees>& want) {
     // One pass over the dense states for every grid filed; each grid's boxes in the movers' order.
     for (size_t i = 0; i < movers_.size(); ++i) {
         const MoverState& m = moverStates_[i];
-        if (want[m.tree] && gridStale_[m.tree]) grids_[m.tree]->Add(movers_[i], m.tree, m.min, m.max);
+        if (want[m.tree] && gridStale_[m.tree])
+            grids_[m.tree]->Add(movers_[i], m.tree, static_cast<uint32_t>(i), m.min, m.max);
     }
     for (int t = 0; t < kTrees; ++t) {
         if (!want[t] || !gridStale_[t]) continue;
@@ -312,24 +318,56 @@ void LayeredBroadphase::MoverPairs() {
     for (int t : moverTrees_) {
         if (!TreesMeet(t, t)) continue;
         grids_[t]->ForEachPair(
-            [this](const MoverGrid::Box& a, const MoverGrid::Box& b) { Found(a.proxy, b.proxy); });
+            [this](const MoverGrid::Box& a, const MoverGrid::Box& b) { FoundMovers(a.index, b.index); });
     }
     if (probes_.empty()) return;
     for (size_t i = 0; i < movers_.size(); ++i) {
         const MoverState& m = moverStates_[i];
-        Proxy* self = movers_[i];
+        const auto self = static_cast<uint32_t>(i);
         for (int k = probesFrom_[m.tree]; k < probesTo_[m.tree]; ++k) {
             // The one filed first goes first, as when both stood in one grid.
             grids_[probes_[k]]->ForEachIn(m.min, m.max, [this, self](const MoverGrid::Box& b) {
-                auto* other = static_cast<Proxy*>(b.proxy);
-                if (other->mover < self->mover) {
-                    Found(other, self);
-                } else {
-                    Found(self, other);
-                }
+                FoundMovers(std::min(self, b.index), std::max(self, b.index));
             });
         }
     }
+}
+
+LayeredBroadphase::MoverState LayeredBroadphase::StateOf(const Proxy& p, int tree) const {
+    MoverState s;
+    s.min = p.m_aabbMin;
+    s.max = p.m_aabbMax;
+    s.object = static_cast<const btCollisionObject*>(p.m_clientObject);
+    s.movedPass = pass_;
+    s.tree = tree;
+    s.group = GroupOf(&p);
+    s.mask = MaskOf(&p);
+    const btCollisionShape* shape = s.object->getCollisionShape();
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        s.center = s.object->getWorldTransform().getOrigin();
+        s.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    } else {
+        s.center.setZero();
+        s.radius = -1;
+    }
+    return s;
+}
+
+void LayeredBroadphase::FoundMovers(uint32_t i, uint32_t j) {
+    const MoverState& a = moverStates_[i];
+    const MoverState& b = moverStates_[j];
+    if (a.radius < 0 || b.radius < 0) {
+        Found(movers_[i], movers_[j]);
+        return;
+    }
+    // Two spheres, both triggers of no compound: the words, the bounds and the overlap test
+    // Found would read from the proxies, objects and shapes.
+    if (!WordsAllowed(a.group, a.mask, b.group)) return;
+    if (!(a.min.x() <= b.max.x() && b.min.x() <= a.max.x() && a.min.y() <= b.max.y() &&
+          b.min.y() <= a.max.y() && a.min.z() <= b.max.z() && b.min.z() <= a.max.z()))
+        return;
+    const btScalar reach = a.radius + b.radius;
+    if ((a.center - b.center).length2() <= reach * reach) triggerOverlaps_.emplace_back(a.object, b.object);
 }
 
 void LayeredBroadphase::Found(btBroadphaseProxy* a, btBroadphaseProxy* b) {

@@ -105,11 +105,21 @@ class LayeredBroadphase final : public btBroadphaseInterface {
     btAlignedObjectArray<const btDbvtNode*> stack_;
     int nextId_ = 1;
     std::vector<Proxy*> movers_;  // small colliders that moved lately, in no tree
+    // What pairing two movers reads, so two spheres are decided without their proxies,
+    // objects and shapes (a crowd's are far apart in memory); kept at every bounds change,
+    // which follows every change of pose, shape or filter words.
     struct MoverState {
         btVector3 min, max;  // its bounds
+        btVector3 center;    // a sphere's centre
+        const btCollisionObject* object;
+        btScalar radius;     // a sphere's; below 0 for other shapes
         uint32_t movedPass;  // the pass before which it last moved
         int tree;            // the tree it left
+        uint32_t group, mask;
     };
+    MoverState StateOf(const Proxy& p, int tree) const;
+    // Movers `i` < `j` (in the movers' order): decided as `Found` decides them.
+    void FoundMovers(uint32_t i, uint32_t j);
     std::vector<MoverState> moverStates_;  // by mover, dense for filing the grids
     // Per tree: the grid of its movers (made when it first has one), whether it is behind them,
     // and how many there are.

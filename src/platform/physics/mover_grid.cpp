@@ -2,7 +2,8 @@
 
 namespace eng::physics {
 
-void MoverGrid::Add(btBroadphaseProxy* proxy, int group, const btVector3& min, const btVector3& max) {
+void MoverGrid::Add(btBroadphaseProxy* proxy, int group, uint32_t index, const btVector3& min,
+                    const btVector3& max) {
     Box b;
     b.min = min;
     b.max = max;
@@ -12,6 +13,7 @@ void MoverGrid::Add(btBroadphaseProxy* proxy, int group, const btVector3& min, c
     b.high[1] = Column(b.max.z());
     b.proxy = proxy;
     b.group = group;
+    b.index = index;
     // Few groups: most often the one before's.
     uint32_t kind = 0;
     if (!boxes_.empty() && boxes_.back().group == group) {

@@ -25,8 +25,9 @@ class MoverGrid {
         btVector3 min, max;       // exact bounds as last set
         int32_t low[2], high[2];  // columns (x, z) of the bounds' corners
         btBroadphaseProxy* proxy;
-        int group;      // the caller's, e.g. which tree of kinds it stands for
-        uint32_t kind;  // index of its group among those present
+        int group;       // the caller's, e.g. which tree of kinds it stands for
+        uint32_t kind;   // index of its group among those present
+        uint32_t index;  // the caller's, e.g. where it keeps more of the collider
     };
 
     static bool Fits(const btVector3& min, const btVector3& max) {
@@ -41,7 +42,7 @@ class MoverGrid {
     }
     // Nothing filed since Begin.
     bool empty() const { return boxes_.empty(); }
-    void Add(btBroadphaseProxy* proxy, int group, const btVector3& min, const btVector3& max);
+    void Add(btBroadphaseProxy* proxy, int group, uint32_t index, const btVector3& min, const btVector3& max);
     template <class Meet>
     void Finish(Meet&& meet);
 

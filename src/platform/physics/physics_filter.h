@@ -43,14 +43,24 @@ inline uint32_t LayerBits(const btBroadphaseProxy* p) {
     return 1u << (g & kLayerField);
 }
 
-inline bool PairAllowed(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
-    const uint32_t g0 = GroupOf(p0), g1 = GroupOf(p1);
+// The rule on two proxies' filter words, neither a compound's: `PairAllowed` without the proxies.
+inline bool WordsAllowed(uint32_t g0, uint32_t m0, uint32_t g1) {
     const uint32_t either = g0 | g1;
     if (either & kParkedBit) return false;
     if (!(either & ((either & kTriggerBit) ? kBodyBit : kDynamicBit))) return false;
     const uint32_t body0 = g0 >> kBodyShift;
     if (body0 != 0 && body0 == (g1 >> kBodyShift)) return false;
-    if (!(either & kCompoundBit)) return (MaskOf(p0) >> (g1 & kLayerField)) & 1u;
+    return (m0 >> (g1 & kLayerField)) & 1u;
+}
+
+inline bool PairAllowed(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
+    const uint32_t g0 = GroupOf(p0), g1 = GroupOf(p1);
+    if (!((g0 | g1) & kCompoundBit)) return WordsAllowed(g0, MaskOf(p0), g1);
+    if ((g0 | g1) & kParkedBit) return false;
+    const uint32_t either = g0 | g1;
+    if (!(either & ((either & kTriggerBit) ? kBodyBit : kDynamicBit))) return false;
+    const uint32_t body0 = g0 >> kBodyShift;
+    if (body0 != 0 && body0 == (g1 >> kBodyShift)) return false;
     return (MaskOf(p0) & LayerBits(p1)) != 0 && (MaskOf(p1) & LayerBits(p0)) != 0;
 }
 

@@ -7,7 +7,8 @@
 // overlapping among those the rule admits, and a sphere query must find what a look at every
 // collider finds. Pairs within a hair of touching may go either way: single precision decides
 // them differently depending on the order of the sums. At the crowd's size and at four times
-// it (over four times the ground, so as dense).
+// it (over four times the ground, so as dense), and as crowds of small spheres standing side by
+// side, whose pairs the broadphase decides from its movers' own records.
 #include <gtest/gtest.h>
 
 #include <btBulletCollisionCommon.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -108,9 +110,13 @@ struct Scene {
     std::vector<Vec3> bodyAt;
     std::vector<int> bodyRest;
     Lcg rng;
-    float reach;  // half the ground's side
+    float reach;   // half the ground's side
+    float height;  // half the height things stand in (a crowd stands side by side)
 
-    Scene(uint64_t seed, int scale) : rng{seed}, reach(6 * std::sqrt(static_cast<float>(scale))) {
+    // `crowd`: every collider a small sphere, as bullets and runners are, so most pairs are two
+    // spheres that move.
+    Scene(uint64_t seed, int scale, bool crowd)
+        : rng{seed}, reach(6 * std::sqrt(static_cast<float>(scale))), height(crowd ? 0.5f : 3) {
         for (int a = 0; a < kLayers; ++a)
             for (int b = a; b < kLayers; ++b)
                 if (rng.Chance(0.25f)) layers.SetInteracts(a, b, false);
@@ -131,7 +137,7 @@ struct Scene {
             it.rotation = RandomRotation(rng);
             if (rng.Chance(0.3f)) it.scale = Vec3(rng.In(0.5f, 2), rng.In(0.5f, 2), rng.In(0.5f, 2));
             ColliderDesc d;
-            d.shape = RandomShape(rng);
+            d.shape = crowd ? ShapeDesc::Sphere(rng.In(0.08f, 0.45f)) : RandomShape(rng);
             d.isTrigger = it.trigger;
             d.layer = it.layer;
             d.pose = {it.position, it.rotation};
@@ -148,7 +154,7 @@ struct Scene {
         }
     }
 
-    Vec3 RandomPoint() { return Vec3(rng.In(-reach, reach), rng.In(-3, 3), rng.In(-reach, reach)); }
+    Vec3 RandomPoint() { return Vec3(rng.In(-reach, reach), rng.In(-height, height), rng.In(-reach, reach)); }
     Vec3 Step() { return 0.05f * Vec3(rng.In(-1, 1), rng.In(-1, 1), rng.In(-1, 1)); }
 
     // Still for longer than the broadphase waits before filing a mover back in its tree.
@@ -248,11 +254,11 @@ void CheckSphereQuery(Scene& scene, const std::vector<std::unique_ptr<btConvexIn
     }
 }
 
-void CompareWithBullet(uint64_t seed, int scale, int frames, Tally& tally) {
+void CompareWithBullet(uint64_t seed, int scale, bool crowd, int frames, Tally& tally) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDispatcherInfo info;
-    Scene scene(seed, scale);
+    Scene scene(seed, scale, crowd);
     for (int frame = 0; frame < frames; ++frame) {
         scene.Shake();
         const size_t n = scene.items.size();
@@ -319,15 +325,18 @@ TEST(PhysicsDetection, TriggerPairsMatchBulletsOwnOnRandomScenes) {
     struct Run {
         int scale, seeds, frames;
         int touching, found;  // at least, over the run's frames
+        bool crowd = false;
     };
-    for (const Run& run : {Run{1, 6, 90, 4000, 1500}, Run{4, 2, 90, 8000, 2000}}) {
+    for (const Run& run : {Run{1, 6, 90, 4000, 1500}, Run{4, 2, 90, 8000, 2000},
+                           Run{1, 4, 90, 700, 1000, true}, Run{4, 2, 90, 2000, 2500, true}}) {
         Tally tally;
         for (uint64_t seed = 1; seed <= static_cast<uint64_t>(run.seeds); ++seed)
-            CompareWithBullet(seed, run.scale, run.frames, tally);
+            CompareWithBullet(seed, run.scale, run.crowd, run.frames, tally);
         // The scenes are dense enough to mean something, and hair-width calls stay rare.
-        EXPECT_GT(tally.touching, run.touching) << "x" << run.scale;
-        EXPECT_GT(tally.found, run.found) << "x" << run.scale;
-        EXPECT_LE(tally.hairs * 1000, tally.touching) << "x" << run.scale;
+        const std::string which = "x" + std::to_string(run.scale) + (run.crowd ? " crowd" : "");
+        EXPECT_GT(tally.touching, run.touching) << which;
+        EXPECT_GT(tally.found, run.found) << which;
+        EXPECT_LE(tally.hairs * 1000, tally.touching) << which;
     }
 }
 
