@@ -2,19 +2,20 @@
 // second, our own work inside the frame callback, the CPU the browser's renderer and GPU processes
 // spend per frame, and the WebGL draw calls and state queries per frame (counted by wrapping the
 // WebGL 2 context's functions before the page loads). The autopilot plays (?autopilot=1), with the
-// sound started by a tap.
-//   node web/frame_cost.mjs PAGE_DIR... [--level N] [--seconds S] [--size WxH] [--rounds R]
+// sound started by a tap; --cpu 4 slows the page's CPU four times, as a phone's would be.
+//   node web/frame_cost.mjs PAGE_DIR... [--level N] [--seconds S] [--size WxH] [--rounds R] [--cpu RATE]
 import fs from 'node:fs';
 import { openBrowser, phonePage, until, gameRunning } from './browser.mjs';
 
 const args = process.argv.slice(2);
 const opt = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
-const optionNames = ['--level', '--seconds', '--size', '--rounds'];
+const optionNames = ['--level', '--seconds', '--size', '--rounds', '--cpu'];
 const pageDirs = args.filter((a, i) => !a.startsWith('--') && !optionNames.includes(args[i - 1]));
 const level = Number(opt('--level', '5'));
 const seconds = Number(opt('--seconds', '15'));
 const [width, height] = opt('--size', '540x960').split('x').map(Number);
 const rounds = Number(opt('--rounds', '1'));
+const cpu = Number(opt('--cpu', '1'));
 
 // Calls that wait for the GL to answer, and calls that draw.
 const kQueries = ['getParameter', 'getError', 'isEnabled', 'readPixels', 'getShaderParameter', 'getProgramParameter',
@@ -67,6 +68,7 @@ async function measure(browser, url) {
   // The phone's 360 x 640 points at the pixel ratio that gives the asked screen.
   await page.setViewport({ width: 360, height: 640, deviceScaleFactor: width / 360, isMobile: true, hasTouch: true });
   await page.evaluateOnNewDocument(countGl, kQueries, kDraws);
+  if (cpu > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: cpu });
   await page.goto(`${url}?level=${level}&autopilot=1`);
   await gameRunning(page);
   await until(page, () => window.squadrun.watch('gm:GameManager.gameStarted').value === true, 'the run started');
@@ -105,7 +107,8 @@ for (let round = 0; round < rounds; ++round) {
     const c = await openBrowser(dir);
     try {
       const r = await measure(c.browser, c.url);
-      console.log(`${dir}: level ${level} at ${r.screen}, ${seconds} s: ${r.fps.toFixed(1)} fps, ` +
+      console.log(`${dir}: level ${level} at ${r.screen}${cpu > 1 ? `, CPU slowed ${cpu}x` : ''}, ${seconds} s: ` +
+                  `${r.fps.toFixed(1)} fps, ` +
                   `callback ${r.callbackMs.toFixed(2)} ms, renderer CPU ${r.rendererCpuMs.toFixed(1)} ms, ` +
                   `GPU process CPU ${r.gpuCpuMs.toFixed(1)} ms, ${r.drawsPerFrame.toFixed(1)} draws and ` +
                   `${r.queriesPerFrame.toFixed(1)} GL queries per frame (${r.frames} frames)`);

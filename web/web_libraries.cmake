@@ -63,6 +63,8 @@ function(squadrun_web_page target)
     target_link_options(
         ${target} PRIVATE "SHELL:-s USE_WEBGL2=1" "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s MAX_WEBGL_VERSION=2"
         "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864" "SHELL:-s EXIT_RUNTIME=1"
+        # The game uses no WebGL extension: none is switched on at the start (a call each, 15 ms).
+        "SHELL:-s GL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0"
         "SHELL:-s FORCE_FILESYSTEM=1" "-lidbfs.js" "SHELL:-s MODULARIZE=0"
         "SHELL:-s EXPORTED_FUNCTIONS=_main"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS,callMain"

@@ -19,25 +19,33 @@ class Synth {
     // shape: 0 sine, 1 square-ish, 2 triangle.
     Synth& Tone(float start, float length, float f0, float f1, float volume, int shape = 0, float decay = 4) {
         float phase = 0;
+        Fall fall(decay, length, rate_);
         Each(start, length, [&](float t, float u, float& s) {
             float f = f0 + (f1 - f0) * u;
             phase += kTau * f / rate_;
-            float w = std::sin(phase);
-            if (shape == 1) w = std::clamp(w * 3.0f, -1.0f, 1.0f) * 0.6f;
-            if (shape == 2) w = 2.0f / 3.14159265f * std::asin(w);
-            s += volume * Envelope(t, length, decay) * w;
+            float w;
+            if (shape == 2) {
+                // The triangle through the sine's peaks (2/pi asin(sin)), without either.
+                float x = phase / kTau - 0.25f;
+                w = 4.0f * std::abs(x - std::floor(x) - 0.5f) - 1.0f;
+            } else {
+                w = std::sin(phase);
+                if (shape == 1) w = std::clamp(w * 3.0f, -1.0f, 1.0f) * 0.6f;
+            }
+            s += volume * Envelope(t, length, fall.Next()) * w;
         });
         return *this;
     }
     // Noise through a one-pole low-pass (cutoff falling from c0 to c1, 0..1), with a fast decay.
     Synth& Noise(float start, float length, float c0, float c1, float volume, float decay = 6) {
         float low = 0;
+        Fall fall(decay, length, rate_);
         Each(start, length, [&](float t, float u, float& s) {
             seed_ = seed_ * 1664525u + 1013904223u;
             float white = float(seed_ >> 8) / float(1 << 24) * 2 - 1;
             float c = c0 + (c1 - c0) * u;
             low += c * (white - low);
-            s += volume * Envelope(t, length, decay) * low;
+            s += volume * Envelope(t, length, fall.Next()) * low;
         });
         return *this;
     }
@@ -58,11 +66,26 @@ class Synth {
             f(t, float(i) / float(std::max<size_t>(n, 1)), out_[a + i]);
         }
     }
-    // A short attack (no click), then an exponential fall.
-    static float Envelope(float t, float length, float decay) {
+    // exp(-decay t / length) sample by sample, one product each (the music's pads are a million
+    // samples, made before the first frame).
+    class Fall {
+      public:
+        Fall(float decay, float length, float rate)
+            : step_(std::exp(-double(decay) / (double(std::max(length, 1e-3f)) * double(rate)))) {}
+        float Next() {
+            float v = float(value_);
+            value_ *= step_;
+            return v;
+        }
+
+      private:
+        double value_ = 1, step_;
+    };
+    // A short attack (no click), then the fall.
+    static float Envelope(float t, float length, float fall) {
         float attack = std::min(1.0f, t / 0.004f);
         float release = std::min(1.0f, (length - t) / 0.01f);
-        return attack * std::max(0.0f, release) * std::exp(-decay * t / std::max(length, 1e-3f));
+        return attack * std::max(0.0f, release) * fall;
     }
 
     float rate_;
