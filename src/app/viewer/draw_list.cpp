@@ -1,24 +1,24 @@
 #include "app/viewer/draw_list.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 namespace app {
 
 void DrawList::AddShape(ShapeKind kind, const eng::Mat4& model, eng::Color color) {
     if (color.a <= 0.004f) return;
     ShapeInstance inst;
-    std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    std::memcpy(inst.normal, glm::value_ptr(normal), sizeof inst.normal);
-    inst.color[0] = color.r;
-    inst.color[1] = color.g;
-    inst.color[2] = color.b;
-    inst.color[3] = std::min(color.a, 1.0f);
-    (color.a < 0.999f ? transparent : opaque)[kind].push_back(inst);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) inst.rows[row * 4 + col] = model[col][row];
+    auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    inst.color[0] = byte(color.r);
+    inst.color[1] = byte(color.g);
+    inst.color[2] = byte(color.b);
+    bool seeThrough = color.a < 0.999f;
+    inst.color[3] = seeThrough ? std::min<uint8_t>(byte(color.a), 254) : 255;
+    (seeThrough ? transparent : opaque)[kind].push_back(inst);
 }
 
 void DrawList::AddCapsule(const eng::Mat4& frame, float diameter, float height, eng::Color color) {

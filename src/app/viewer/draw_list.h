@@ -3,6 +3,7 @@
 // the unit shapes (opaque and see-through), posed figures with their joints, and debug lines.
 // Each list is drawn in one instanced call, so a crowd costs a few calls in all.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -15,10 +16,11 @@ enum ShapeKind { kBox, kSphere, kCylinder, kPlane, kShapeKinds };
 // The figure meshes: people (squad, grunts, hostages, sandbox units) and the bulky titan.
 enum FigureMesh { kPersonMesh, kBruteMesh, kFigureMeshes };
 
+// 52 bytes: the vertex shader makes the normals' matrix from the rows (cofactors, which the
+// fragment shader's normalize scales right), so it is neither computed nor sent per instance.
 struct ShapeInstance {
-    float model[16];
-    float normal[9];
-    float color[4];
+    float rows[12];    // the model matrix's top three rows (it is affine)
+    uint8_t color[4];  // 0..255; an alpha below 255 is see-through
 };
 
 struct FigureInstance {

@@ -11,7 +11,7 @@ namespace {
 // Joints per row of the joint texture, three RGBA texels each.
 constexpr int kJointsPerRow = 256;
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aPaint;
@@ -20,8 +20,6 @@ layout(location = 4) in vec4 iColor;
 layout(location = 5) in vec4 iData;
 uniform mat4 uViewProj;
 uniform highp sampler2D uJoints;
-out vec3 vNormal;
-out vec3 vWorld;
 out vec4 vColor;
 void main() {
     int j = int(iData.x + 0.5) + int(aBone.x + 0.5);
@@ -31,10 +29,9 @@ void main() {
     vec4 r2 = texelFetch(uJoints, p + ivec2(2, 0), 0);
     vec4 local = vec4(aPos, 1.0);
     vec3 world = vec3(dot(r0, local), dot(r1, local), dot(r2, local));
-    vNormal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
-    vWorld = world;
+    vec3 normal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
     vec3 c = aPaint.a > 0.5 ? aPaint.rgb * iColor.rgb : aPaint.rgb;
-    vColor = vec4(mix(c, vec3(1.0), iData.z), iColor.a);
+    vColor = Lit(world, normal, vec4(mix(c, vec3(1.0), iData.z), iColor.a));
     gl_Position = uViewProj * vec4(world, 1.0);
     // A gun the figure does not hold lies outside the view, where its triangles are clipped.
     if (aBone.y > 0.5 && abs(aBone.y - iData.y) > 0.5) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
@@ -48,11 +45,6 @@ void* Offset(size_t bytes) {
 }  // namespace
 
 FigurePass::~FigurePass() {
-    for (Mesh& m : meshes_) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    }
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (jointTexture_) glDeleteTextures(1, &jointTexture_);
     if (program_) glDeleteProgram(program_);
@@ -68,7 +60,7 @@ bool FigurePass::Init(const eng::FigureClips& clips, std::string& error) {
             return false;
         }
     }
-    program_ = LinkProgram(kVertexShader, kLitFragmentShader, error);
+    program_ = LinkProgram(LitVertexShader(kVertexShader).c_str(), kLitFragmentShader, error);
     if (!program_) return false;
     uniforms_.Find(program_);
     jointsLoc_ = glGetUniformLocation(program_, "uJoints");
@@ -84,18 +76,8 @@ bool FigurePass::Init(const eng::FigureClips& clips, std::string& error) {
     for (int k = 0; k < kFigureMeshes; ++k) {
         FigureGeometry g;
         BuildFigureGeometry(clips, *skeletons[k], k == kPersonMesh, g);
-        Mesh& m = meshes_[k];
-        m.indexCount = GLsizei(g.indices.size());
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(FigureVertex)), g.vertices.data(),
-                     GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint16_t)),
-                     g.indices.data(), GL_STATIC_DRAW);
+        meshes_[k].CreateStatic(g.vertices.data(), g.vertices.size() * sizeof(FigureVertex), g.indices.data(),
+                                g.indices.size());
         const GLint sizes[4] = {3, 3, 4, 2};
         const size_t offsets[4] = {offsetof(FigureVertex, pos), offsetof(FigureVertex, normal),
                                    offsetof(FigureVertex, paint), offsetof(FigureVertex, joint)};
@@ -145,12 +127,12 @@ size_t FigurePass::Draw(const DrawList& list, const SceneLight& light) {
     size_t calls = 0;
     for (int k = 0; k < kFigureMeshes; ++k) {
         if (list.figures[k].empty()) continue;
-        glBindVertexArray(meshes_[k].vao);
+        meshes_[k].Bind();
         size_t base = first[k] * sizeof(FigureInstance);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(FigureInstance), Offset(base));
         glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(FigureInstance),
                               Offset(base + 4 * sizeof(float)));
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount(), GL_UNSIGNED_SHORT, nullptr,
                                 GLsizei(list.figures[k].size()));
         ++calls;
     }

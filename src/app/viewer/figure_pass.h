@@ -6,6 +6,7 @@
 
 #include "app/viewer/draw_list.h"
 #include "app/viewer/gl.h"
+#include "app/viewer/gl_mesh.h"
 #include "app/viewer/scene_light.h"
 #include "platform/presentation/figure_clips.h"
 
@@ -24,12 +25,7 @@ class FigurePass {
     size_t Draw(const DrawList& list, const SceneLight& light);
 
   private:
-    struct Mesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-    };
-
-    Mesh meshes_[kFigureMeshes];
+    GlMesh meshes_[kFigureMeshes];
     GLuint program_ = 0, instanceVbo_ = 0, jointTexture_ = 0;
     GLint jointsLoc_ = -1;
     LitUniforms uniforms_;

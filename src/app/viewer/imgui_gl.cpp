@@ -39,11 +39,9 @@ ImGuiGl::~ImGuiGl() {
 
 void ImGuiGl::Release() {
     if (font_) glDeleteTextures(1, &font_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    mesh_.Release();
     if (program_) glDeleteProgram(program_);
-    font_ = vbo_ = ibo_ = vao_ = program_ = 0;
+    font_ = program_ = 0;
 }
 
 bool ImGuiGl::Init(std::string& error) {
@@ -54,12 +52,7 @@ bool ImGuiGl::Init(std::string& error) {
     projLoc_ = glGetUniformLocation(program_, "uProj");
     texLoc_ = glGetUniformLocation(program_, "uTexture");
 
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    mesh_.Create(true);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -106,9 +99,8 @@ void ImGuiGl::Render(const ImDrawData& data) {
     glUniformMatrix4fv(projLoc_, 1, GL_FALSE, proj);
     glUniform1i(texLoc_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    mesh_.Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_.vertexBuffer());
 
     ImVec2 clipOff = data.DisplayPos, clipScale = data.FramebufferScale;
     GLuint bound = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/viewer/gl.h"
+#include "app/viewer/gl_mesh.h"
 
 struct ImDrawData;
 
@@ -27,7 +28,8 @@ class ImGuiGl {
     int drawCalls() const { return drawCalls_; }
 
   private:
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, font_ = 0;
+    GLuint program_ = 0, font_ = 0;
+    GlMesh mesh_;
     GLint projLoc_ = -1, texLoc_ = -1;
     int drawCalls_ = 0;
 };

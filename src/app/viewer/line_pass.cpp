@@ -27,8 +27,6 @@ void main() { fragColor = vColor; }
 }  // namespace
 
 LinePass::~LinePass() {
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -36,10 +34,7 @@ bool LinePass::Init(std::string& error) {
     program_ = LinkProgram(kVertexShader, kFragmentShader, error);
     if (!program_) return false;
     viewProjLoc_ = glGetUniformLocation(program_, "uViewProj");
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    mesh_.Create(false);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -53,8 +48,8 @@ size_t LinePass::Draw(const DrawList& list, const eng::Mat4& viewProj) {
     if (list.lines.empty()) return 0;
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    mesh_.Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_.vertexBuffer());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.lines.size() * sizeof(LineVertex)), list.lines.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_LINES, 0, GLsizei(list.lines.size()));

@@ -4,6 +4,7 @@
 
 #include "app/viewer/draw_list.h"
 #include "app/viewer/gl.h"
+#include "app/viewer/gl_mesh.h"
 #include "platform/base/types.h"
 
 namespace app {
@@ -20,7 +21,8 @@ class LinePass {
     size_t Draw(const DrawList& list, const eng::Mat4& viewProj);
 
   private:
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    GLuint program_ = 0;
+    GlMesh mesh_;
     GLint viewProjLoc_ = -1;
 };
 

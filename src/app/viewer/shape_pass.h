@@ -6,6 +6,7 @@
 
 #include "app/viewer/draw_list.h"
 #include "app/viewer/gl.h"
+#include "app/viewer/gl_mesh.h"
 #include "app/viewer/scene_light.h"
 
 namespace app {
@@ -24,13 +25,9 @@ class ShapePass {
     size_t Draw(const DrawList& list, const SceneLight& light, bool transparent);
 
   private:
-    struct Mesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-    };
     void BuildMesh(ShapeKind kind);
 
-    Mesh meshes_[kShapeKinds];
+    GlMesh meshes_[kShapeKinds];
     GLuint program_ = 0, instanceVbo_ = 0;
     LitUniforms uniforms_;
     std::vector<ShapeInstance> staging_;
