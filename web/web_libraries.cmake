@@ -71,6 +71,11 @@ function(squadrun_web_page target)
         "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--preload-file ${uiFont}@${font}")
     set_target_properties(${target} PROPERTIES SUFFIX ".js")
+    # Function names in the WebAssembly, for profiles of the page (web/profile.mjs); 10 MB more.
+    option(SQUADRUN_WEB_NAMES "Keep the functions' names in the page's WebAssembly" OFF)
+    if(SQUADRUN_WEB_NAMES)
+        target_link_options(${target} PRIVATE --profiling-funcs)
+    endif()
     # The command line, the checks and the harness run at the start, not in a frame: built for
     # size (the whole game at -Os costs the frame about 6%, so the frame's code stays at -O3).
     target_compile_options(squadrun_app PRIVATE -Os)

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "app/screen/frame_scan.h"
 #include "app/viewer/ui_painter.h"
 #include "flow/game_data.h"
 #include "platform/core/camera.h"
@@ -102,14 +103,15 @@ bool CuePainter::MergeLoss(const Cue& cue, double born) {
     return false;
 }
 
-void CuePainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, const FreeBand& band) {
+void CuePainter::Paint(const eng::World& world, const FrameScan& scan, ImDrawList& draw, const UiArea& area,
+                       const FreeBand& band) {
     screen_ = glm::max(area.screen, eng::Vec2(1));
     scale_ = area.display / screen_;
     offset_ = area.topLeft;
     drawn_.clear();
     auto X = [&](float x) { return offset_.x + x * scale_.x; };
     auto Y = [&](float y) { return offset_.y + (screen_.y - y) * scale_.y; };
-    const eng::Camera* camera = world.mainCamera();
+    const eng::Camera* camera = scan.camera();
     ImFont* font = font_ ? font_ : ImGui::GetFont();
     draw.PushClipRect(ImVec2(offset_.x, offset_.y),
                       ImVec2(offset_.x + area.display.x, offset_.y + area.display.y), true);

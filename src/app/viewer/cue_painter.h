@@ -20,6 +20,8 @@ class World;
 
 namespace app {
 
+class FrameScan;
+
 struct UiArea;
 
 // A popup as drawn: its text, centre (game screen pixels, y up) and opacity.
@@ -37,7 +39,8 @@ class CuePainter {
     // The squad bubble's scale now: above 1 for a moment after the squad changed.
     float SquadPulse() const { return pulse_; }
     // Draws what is alive of the cues, kept within `band` of the screen.
-    void Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, const FreeBand& band);
+    void Paint(const eng::World& world, const FrameScan& scan, ImDrawList& draw, const UiArea& area,
+               const FreeBand& band);
     // The popups and the hand of the last Paint.
     const std::vector<DrawnPopup>& popups() const { return drawn_; }
     bool handShown() const { return handShown_; }

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/screen/frame_scan.h"
 #include "platform/core/world.h"
 #include "platform/presentation/debug_draw.h"
 #include "platform/presentation/particle_effect.h"
@@ -39,10 +40,8 @@ Vec3 BurstDirection(int i, uint32_t seed) {
 
 }  // namespace
 
-void CollectBursts(const eng::World& world, DrawList& list) {
-    std::vector<eng::ParticleEffect*> effects;
-    world.FindAll(effects);
-    for (const eng::ParticleEffect* p : effects) {
+void CollectBursts(const FrameScan& scan, DrawList& list) {
+    for (const eng::ParticleEffect* p : scan.effects()) {
         if (!p->isPlaying() || eng::UiCanvas::Of(p->entity())) continue;
         float life = std::max(p->duration, 0.05f);
         float t = p->looping ? std::fmod(p->time(), life) / life : std::clamp(p->time() / life, 0.0f, 1.0f);

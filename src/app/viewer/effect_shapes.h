@@ -9,7 +9,9 @@ class World;
 
 namespace app {
 
-void CollectBursts(const eng::World& world, DrawList& list);
+class FrameScan;
+
+void CollectBursts(const FrameScan& scan, DrawList& list);
 void CollectDebugShapes(DrawList& list);
 
 }  // namespace app

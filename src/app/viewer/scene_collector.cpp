@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/screen/frame_scan.h"
 #include "app/viewer/effect_shapes.h"
 #include "app/viewer/scene_renderer.h"
 #include "enemies/skinned_mesh_renderer.h"
@@ -184,11 +185,12 @@ void SceneCollector::ShadowUnder(const eng::Entity& e, const Mat4& model, Vec3 s
     AddShadow(hit.point, half.x * 2.2f, half.z * 2.2f);
 }
 
-void SceneCollector::Collect(const eng::World& world, const SceneDrawOptions& options, DrawList& list) {
+void SceneCollector::Collect(const eng::World& world, const FrameScan& scan, const SceneDrawOptions& options,
+                             DrawList& list) {
     list.Clear();
     list_ = &list;
     showVolumes_ = options.triggerVolumes;
-    const BuildingPlacement* placer = world.FindFirst<BuildingPlacement>();
+    const BuildingPlacement* placer = scan.placer();
     preview_ = placer ? placer->currentBuilding.Get() : nullptr;
     previewBlocked_ = placer && placer->hitBuilding;
     inPreview_ = false;
@@ -205,7 +207,7 @@ void SceneCollector::Collect(const eng::World& world, const SceneDrawOptions& op
         bool drawn = false;
         CollectEntity(*root, false, drawn);
     }
-    CollectBursts(world, list);
+    CollectBursts(scan, list);
     if (options.debugShapes) CollectDebugShapes(list);
 }
 

@@ -17,11 +17,13 @@ class FigureClips;
 namespace app {
 
 struct SceneDrawOptions;
+class FrameScan;
 
 class SceneCollector {
   public:
     explicit SceneCollector(const eng::FigureClips& clips) : figures_(clips) {}
-    void Collect(const eng::World& world, const SceneDrawOptions& options, DrawList& list);
+    void Collect(const eng::World& world, const FrameScan& scan, const SceneDrawOptions& options,
+                 DrawList& list);
 
   private:
     void CollectEntity(const eng::Entity& e, bool drawnAbove, bool& drawnHere);

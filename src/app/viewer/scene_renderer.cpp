@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/screen/frame_scan.h"
 #include "platform/base/mathx.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
@@ -23,15 +24,16 @@ bool SceneRenderer::Init(const std::string& figuresFile, std::string& error) {
     return true;
 }
 
-void SceneRenderer::Draw(const eng::World& world, eng::Vec2 screen, const SceneDrawOptions& options) {
+void SceneRenderer::Draw(const eng::World& world, const FrameScan& scan, eng::Vec2 screen,
+                         const SceneDrawOptions& options) {
     stats_ = {};
-    const eng::Camera* camera = world.mainCamera();
+    const eng::Camera* camera = scan.camera();
     eng::Color bg = camera ? camera->backgroundColor : eng::Color{0.1f, 0.1f, 0.12f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
 
-    collector_->Collect(world, options, list_);
+    collector_->Collect(world, scan, options, list_);
     eng::CameraPose pose = camera->pose();
     pose.position += pose.rotation * options.shakeOffset;
     pose.rotation = pose.rotation * eng::QuatFromEuler(options.shakeDegrees);

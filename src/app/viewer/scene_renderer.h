@@ -21,6 +21,8 @@ class World;
 
 namespace app {
 
+class FrameScan;
+
 struct SceneDrawOptions {
     bool triggerVolumes = false;  // trigger colliders as see-through boxes
     bool debugShapes = false;     // the game's debug lines, spheres and boxes
@@ -45,7 +47,9 @@ class SceneRenderer {
     // false with a message.
     bool Init(const std::string& figuresFile, std::string& error);
     // Clears to the camera's background and draws the scene into the current viewport.
-    void Draw(const eng::World& world, eng::Vec2 screen, const SceneDrawOptions& options);
+    // `scan`: this frame's scan of the world.
+    void Draw(const eng::World& world, const FrameScan& scan, eng::Vec2 screen,
+              const SceneDrawOptions& options);
     const SceneDrawStats& stats() const { return stats_; }
 
   private:

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/screen/frame_scan.h"
 #include "platform/base/smooth_noise.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "platform/presentation/effects_log.h"
-#include "powers/hell_blade.h"
-#include "powers/timber.h"
 
 namespace app {
 namespace {
@@ -16,9 +15,9 @@ constexpr double kKickSeconds = 0.6;  // how long a kick takes to die away
 constexpr float kShakeRate = 18;      // noise values per second
 }  // namespace
 
-void ViewShake::Update(const eng::World& world) {
+void ViewShake::Update(const eng::World& world, const FrameScan& scan) {
     now_ = world.time().time;
-    const eng::Camera* camera = world.mainCamera();
+    const eng::Camera* camera = scan.camera();
     eng::Vec3 eye = camera ? camera->pose().position : eng::Vec3(0);
     for (const eng::EffectEvent& e : eng::EffectsLog::Since(seen_)) {
         seen_ = e.sequence;
@@ -35,8 +34,7 @@ void ViewShake::Update(const eng::World& world) {
     // Kicks from a scene that has ended (its clock was ahead) or long over are dropped.
     std::erase_if(kicks_,
                   [&](const Kick& k) { return k.time > now_ + 1e-6 || now_ - k.time > kKickSeconds; });
-    bool sweeping = world.FindFirst<Timber>() || world.FindFirst<HellBlade>();
-    rumble_ = sweeping ? 0.3f : 0.0f;
+    rumble_ = scan.sweeping() ? 0.3f : 0.0f;
 }
 
 float ViewShake::Strength() const {

@@ -13,10 +13,12 @@ class World;
 
 namespace app {
 
+class FrameScan;
+
 class ViewShake {
   public:
     // Takes in the effects started since the last call and the strikes on the track now.
-    void Update(const eng::World& world);
+    void Update(const eng::World& world, const FrameScan& scan);
     // 0 for none to 1 for the strongest.
     float Strength() const;
     // Offset along the camera's own axes (units) and turn (degrees) to apply now.

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "app/screen/frame_scan.h"
 #include "enemies/titan_enemy.h"
 #include "flow/game_data.h"
 #include "platform/core/camera.h"
@@ -109,13 +110,11 @@ void UiPainter::PaintItem(const eng::UiDrawItem& item, ImDrawList& draw) {
     }
 }
 
-void UiPainter::PaintGlows(const eng::World& world, ImDrawList& draw, double realTime) {
+void UiPainter::PaintGlows(const FrameScan& scan, ImDrawList& draw, double realTime) {
     // Effects inside the UI (the meter's glows) have no place in the 3D scene: they light up the
     // rectangle they sit in.
-    std::vector<eng::ParticleEffect*> effects;
-    world.FindAll(effects);
     float pulse = 0.55f + 0.45f * float(std::sin(realTime * 6.0));
-    for (const eng::ParticleEffect* p : effects) {
+    for (const eng::ParticleEffect* p : scan.effects()) {
         if (!p->isPlaying() || !eng::UiCanvas::Of(p->entity())) continue;
         eng::UiPlacement place;
         if (!eng::PlaceOnScreen(p->entity(), place)) continue;
@@ -141,12 +140,11 @@ void UiPainter::PaintGuiBoxes(const eng::World& world, ImDrawList& draw) {
     }
 }
 
-void UiPainter::PaintWorldLabels(const eng::World& world, ImDrawList& draw) {
+void UiPainter::PaintWorldLabels(const FrameScan& scan, ImDrawList& draw) {
     labels_.clear();
-    const eng::Camera* camera = world.mainCamera();
+    const eng::Camera* camera = scan.camera();
     if (!camera) return;
-    std::vector<eng::TextLabel*> labels;
-    world.FindAll(labels);
+    const std::vector<eng::TextLabel*>& labels = scan.labels();
     float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
     ImFont* font = font_ ? font_ : ImGui::GetFont();
     struct Placed {
@@ -210,8 +208,8 @@ void UiPainter::Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, 
     Text(draw, box, text, radius * 1.1f, {1, 1, 1, 1});
 }
 
-void UiPainter::PaintBubbles(const eng::World& world, ImDrawList& draw) {
-    const eng::Camera* camera = world.mainCamera();
+void UiPainter::PaintBubbles(const eng::World& world, const FrameScan& scan, ImDrawList& draw) {
+    const eng::Camera* camera = scan.camera();
     if (!camera) return;
     // The squad's size over its middle, on screen wherever the squad is.
     if (const GameData* data = GameData::instance.Get(); data && &data->world() == &world) {
@@ -234,9 +232,7 @@ void UiPainter::PaintBubbles(const eng::World& world, ImDrawList& draw) {
         }
     }
     // A titan's health over its bar.
-    std::vector<Titan_Enemy*> titans;
-    world.FindAll(titans);
-    for (const Titan_Enemy* titan : titans) {
+    for (const Titan_Enemy* titan : scan.titans()) {
         const eng::Slider* bar = titan->healthBarUI.Get();
         if (!titan->isAlive || !bar || !bar->enabled() || !bar->entity().activeInHierarchy()) continue;
         eng::Vec3 at = camera->WorldToScreenPoint(bar->transform().position() + eng::Vec3(0, 0.45f, 0));
@@ -247,12 +243,11 @@ void UiPainter::PaintBubbles(const eng::World& world, ImDrawList& draw) {
     }
 }
 
-void UiPainter::PaintWorldBars(const eng::World& world, ImDrawList& draw) {
+void UiPainter::PaintWorldBars(const FrameScan& scan, ImDrawList& draw) {
     // A slider outside a canvas (a titan's health) is a bar standing over its object, 1.2 units wide.
-    const eng::Camera* camera = world.mainCamera();
+    const eng::Camera* camera = scan.camera();
     if (!camera) return;
-    std::vector<eng::Slider*> sliders;
-    world.FindAll(sliders);
+    const std::vector<eng::Slider*>& sliders = scan.sliders();
     float tanHalf = std::max(std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f), 1e-3f);
     for (const eng::Slider* bar : sliders) {
         if (!bar->enabled() || eng::UiCanvas::Of(bar->entity())) continue;
@@ -266,8 +261,8 @@ void UiPainter::PaintWorldBars(const eng::World& world, ImDrawList& draw) {
     }
 }
 
-void UiPainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, double realTime,
-                      double realFps) {
+void UiPainter::Paint(const eng::World& world, const FrameScan& scan, ImDrawList& draw, const UiArea& area,
+                      double realTime, double realFps) {
     screen_ = glm::max(area.screen, eng::Vec2(1));
     scale_ = area.display / screen_;
     offset_ = area.topLeft;
@@ -280,11 +275,11 @@ void UiPainter::Paint(const eng::World& world, ImDrawList& draw, const UiArea& a
     eng::CollectUiDrawList(world, items_);
     bubbles_.clear();
     band_ = FreeBandOf(items_, screen_);
-    PaintWorldLabels(world, draw);
-    PaintWorldBars(world, draw);
-    if (hud && hud->entity().activeInHierarchy()) PaintBubbles(world, draw);  // during the run only
+    PaintWorldLabels(scan, draw);
+    PaintWorldBars(scan, draw);
+    if (hud && hud->entity().activeInHierarchy()) PaintBubbles(world, scan, draw);  // during the run only
     for (const eng::UiDrawItem& item : items_) PaintItem(item, draw);
-    PaintGlows(world, draw, realTime);
+    PaintGlows(scan, draw, realTime);
     PaintGuiBoxes(world, draw);
     draw.PopClipRect();
 }

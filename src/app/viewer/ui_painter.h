@@ -21,6 +21,8 @@ class World;
 
 namespace app {
 
+class FrameScan;
+
 // Where the game's screen lies in ImGui's frame.
 struct UiArea {
     eng::Vec2 screen{1};   // the game's screen in pixels
@@ -51,18 +53,18 @@ class UiPainter {
     // World labels drawn at the last Paint (game screen pixels, y up).
     const std::vector<eng::Rect>& labels() const { return labels_; }
     // realFps: the window's own frame rate, shown in the heads-up display's frame-rate text.
-    void Paint(const eng::World& world, ImDrawList& draw, const UiArea& area, double realTime,
-               double realFps);
+    void Paint(const eng::World& world, const FrameScan& scan, ImDrawList& draw, const UiArea& area,
+               double realTime, double realFps);
     // The bubbles of the last Paint, squad first.
     const std::vector<DrawnBubble>& bubbles() const { return bubbles_; }
 
   private:
     void PaintItem(const eng::UiDrawItem& item, ImDrawList& draw);
-    void PaintWorldLabels(const eng::World& world, ImDrawList& draw);
-    void PaintWorldBars(const eng::World& world, ImDrawList& draw);
-    void PaintBubbles(const eng::World& world, ImDrawList& draw);
+    void PaintWorldLabels(const FrameScan& scan, ImDrawList& draw);
+    void PaintWorldBars(const FrameScan& scan, ImDrawList& draw);
+    void PaintBubbles(const eng::World& world, const FrameScan& scan, ImDrawList& draw);
     void Bubble(ImDrawList& draw, eng::Vec2 at, const std::string& text, eng::Color color, float grow = 1);
-    void PaintGlows(const eng::World& world, ImDrawList& draw, double realTime);
+    void PaintGlows(const FrameScan& scan, ImDrawList& draw, double realTime);
     void PaintGuiBoxes(const eng::World& world, ImDrawList& draw);
     void Text(ImDrawList& draw, const eng::Rect& screenRect, const std::string& text, float pixels,
               eng::Color color);

@@ -9,6 +9,7 @@
 #include <imgui_impl_sdl.h>
 
 #include "app/host/live_scene.h"
+#include "app/screen/frame_scan.h"
 #include "app/screen/side_panel.h"
 #include "app/viewer/edit_view.h"
 #include "app/viewer/gl.h"
@@ -31,11 +32,11 @@ constexpr double kMaxFrameTime = 0.1;
 
 // Draws the scene through the free camera when it is on: the main camera stands there for
 // the draw and goes back after it.
-void DrawScene(SceneRenderer& scene, eng::World& world, eng::Vec2 size, const SceneDrawOptions& options,
-               const std::optional<eng::CameraPose>& free) {
+void DrawScene(SceneRenderer& scene, eng::World& world, const FrameScan& scan, eng::Vec2 size,
+               const SceneDrawOptions& options, const std::optional<eng::CameraPose>& free) {
     eng::Camera* cam = free ? world.mainCamera() : nullptr;
     if (!cam) {
-        scene.Draw(world, size, options);
+        scene.Draw(world, scan, size, options);
         return;
     }
     eng::Transform& t = cam->entity().transform();
@@ -43,7 +44,7 @@ void DrawScene(SceneRenderer& scene, eng::World& world, eng::Vec2 size, const Sc
     const eng::Quat r = t.rotation();
     t.SetPosition(free->position);
     t.SetRotation(free->rotation);
-    scene.Draw(world, size, options);
+    scene.Draw(world, scan, size, options);
     t.SetPosition(p);
     t.SetRotation(r);
 }
@@ -88,6 +89,7 @@ int RunView(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     SceneRenderer scene;
+    FrameScan scan;
     UiPainter ui;
     ui.SetFont(window.uiFont());
     if (!scene.Init((o.content / "figures.json").string(), error)) {
@@ -215,12 +217,13 @@ int RunView(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         if (world) {
             glViewport(GLint(view.origin.x), GLint(view.origin.y), GLsizei(view.size.x),
                        GLsizei(view.size.y));
-            DrawScene(scene, *world, view.size, options, edit.freePose());
+            scan.Scan(*world);
+            DrawScene(scene, *world, scan, view.size, options, edit.freePose());
             glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         }
         window.BeginImGui(float(dt));
         if (world) {
-            ui.Paint(*world, *ImGui::GetBackgroundDrawList(), UiAreaOf(view, drawable, display),
+            ui.Paint(*world, scan, *ImGui::GetBackgroundDrawList(), UiAreaOf(view, drawable, display),
                      world->time().unscaledTime, 1 / dt);
             if (showPanel)
                 inspector.Draw(*world, 1 / dt, panel.topLeft, panel.beside ? panel.size : eng::Vec2(0));

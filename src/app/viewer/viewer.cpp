@@ -16,6 +16,7 @@
 #include "app/output/json_line.h"
 #include "app/play/autopilot.h"
 #include "app/play/play_session.h"
+#include "app/screen/frame_scan.h"
 #include "app/screen/key_controls.h"
 #include "app/viewer/audio.h"
 #include "app/viewer/cue_painter.h"
@@ -95,10 +96,11 @@ class Painter {
         glViewport(GLint(view.origin.x), GLint(view.origin.y), GLsizei(view.size.x), GLsizei(view.size.y));
         glScissor(GLint(view.origin.x), GLint(view.origin.y), GLsizei(view.size.x), GLsizei(view.size.y));
         glEnable(GL_SCISSOR_TEST);
-        shake_.Update(world);
+        scan_.Scan(world);
+        shake_.Update(world, scan_);
         sceneOptions.shakeOffset = shake_.Offset();
         sceneOptions.shakeDegrees = shake_.Degrees();
-        scene_.Draw(world, view.size, sceneOptions);
+        scene_.Draw(world, scan_, view.size, sceneOptions);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, GLsizei(drawable.x), GLsizei(drawable.y));
         window_->BeginImGui(realDt);
@@ -106,8 +108,8 @@ class Painter {
         UiArea area = UiAreaOf(view, drawable, display);
         cues_.Update(world, clock);
         ui_.squadPulse = cues_.SquadPulse();
-        ui_.Paint(world, *ImGui::GetBackgroundDrawList(), area, clock, fps);
-        cues_.Paint(world, *ImGui::GetBackgroundDrawList(), area, ui_.band());
+        ui_.Paint(world, scan_, *ImGui::GetBackgroundDrawList(), area, clock, fps);
+        cues_.Paint(world, scan_, *ImGui::GetBackgroundDrawList(), area, ui_.band());
         if (showInspector) {
             inspector_.Draw(world, fps);
             ImGui::SetNextWindowPos(ImVec2(display.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));
@@ -136,6 +138,7 @@ class Painter {
 
   private:
     ViewerWindow* window_ = nullptr;
+    FrameScan scan_;
     SceneRenderer scene_;
     ViewShake shake_;
     GameViewport view_;
