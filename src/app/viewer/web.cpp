@@ -32,10 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Frames between looks at the save folder: listing it costs about a tenth of a frame's work, and
-// a save reaches IndexedDB a sixth of a second later at most.
-constexpr uint64_t kSaveCheckFrames = 10;
-
 struct BrowserRun {
     std::unique_ptr<ViewerLoop> loop;
     fs::path saveDir;
@@ -48,7 +44,6 @@ struct BrowserRun {
     uint64_t cuesSeen = RunCues::LastSequence();
     uint64_t felt = 0;    // cues the vibration answers, whatever the setting (for the page's tests)
     uint64_t pulses = 0;  // pulses asked of the page
-    uint64_t frames = 0;
 };
 
 BrowserRun* gRun = nullptr;
@@ -108,7 +103,7 @@ void Frame(void* arg) {
             },
             runGoing);
     }
-    if (!run->saveDir.empty() && (++run->frames % kSaveCheckFrames == 0 || !going)) {
+    if (!run->saveDir.empty()) {
         std::string stamp = FolderStamp(run->saveDir);
         if (stamp != run->saveStamp) {
             run->saveStamp = stamp;
