@@ -3,8 +3,11 @@
 // CPU four times as a phone's would be; with --shot FILE it also saves a picture of the
 // phone-sized page. With --load it reports instead the time to the first menu frame on emulated
 // fast and slow 4G links from an empty cache, and from the service worker's cache.
+// With --cached it reloads each page from the service worker's cache (pages side by side, in
+// turn, two rounds) and reports the median time to the first menu frame.
 //   node web/measure.mjs PAGE_DIR [--level N] [--seconds S] [--cpu RATE] [--shot FILE]
 //   node web/measure.mjs PAGE_DIR --load [--cpu RATE]
+//   node web/measure.mjs PAGE_DIR... --cached [--reloads N] [--cpu RATE]
 import { openBrowser, phonePage, until, toPagePoint, gameRunning } from './browser.mjs';
 import { servePage, addressOf } from './serve.mjs';
 
@@ -15,6 +18,7 @@ const level = Number(opt('--level', '5'));
 const seconds = Number(opt('--seconds', '20'));
 const shot = opt('--shot', null);
 const cpu = Number(opt('--cpu', '1'));
+const reloads = Number(opt('--reloads', '4'));
 
 // Chromium's own presets: fast 4G, and slow 4G (1.6 Mbit/s, 562.5 ms).
 const kLinks = [
@@ -54,12 +58,41 @@ async function measureLoad(ctx) {
   }
 }
 
-const ctx = await openBrowser(pageDir);
-try {
-  if (args.includes('--load')) await measureLoad(ctx);
-  else await measureFrames(ctx);
-} finally {
-  await ctx.close();
+// Milliseconds to the first menu frame of each reload from the service worker's cache.
+async function cachedLoads(dir) {
+  const c = await openBrowser(dir);
+  try {
+    const page = await phonePage(c.browser);
+    if (cpu > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: cpu });
+    await firstFrame(page, c.url);
+    await until(page, () => navigator.serviceWorker.controller && true, 'the service worker in charge', undefined, 120);
+    const times = [];
+    for (let i = 0; i < reloads; ++i) times.push(await firstFrame(page, c.url));
+    return times;
+  } finally {
+    await c.close();
+  }
+}
+
+if (args.includes('--cached')) {
+  const valued = ['--cpu', '--reloads'];
+  const dirs = args.filter((a, i) => !a.startsWith('--') && !valued.includes(args[i - 1]));
+  const all = Object.fromEntries(dirs.map((d) => [d, []]));
+  for (let round = 0; round < 2; ++round)
+    for (const d of dirs) all[d].push(...await cachedLoads(d));
+  for (const d of dirs) {
+    const t = all[d].sort((a, b) => a - b);
+    console.log(`${d}: first menu frame from the service worker's cache${cpu > 1 ? `, CPU slowed ${cpu}x` : ''}: ` +
+                `median ${t[t.length >> 1].toFixed(0)} ms (${t.map((v) => v.toFixed(0)).join(' ')})`);
+  }
+} else {
+  const ctx = await openBrowser(pageDir);
+  try {
+    if (args.includes('--load')) await measureLoad(ctx);
+    else await measureFrames(ctx);
+  } finally {
+    await ctx.close();
+  }
 }
 
 async function measureFrames(ctx) {
