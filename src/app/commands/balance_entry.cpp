@@ -59,8 +59,7 @@ CommandRun DeclareBalance(CLI::App& command, CommandContext& context) {
     command.add_option("--wall-seconds", line->balance.wallSeconds,
                        "real seconds before a run is stopped and counted as such (default 600)");
     AddContentOption(command, context);
-    command.add_option("--skill", line->balance.skill, "the autopilot's skill (novice, average, expert)")
-        ->check(CLI::IsMember({"novice", "average", "expert"}));
+    AddSkillOption(command, line->balance.skill);
     command.add_option("--target", line->target,
                        "compare each level's win rate with a target file; exit 1 when one is outside");
     command.add_option("--shard", line->shard, "only the K-th of N shares of the runs, as a part (K/N)");

@@ -21,6 +21,7 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         w.height = o.height;
         w.input = o.input;
         w.autopilot = o.autopilot;
+        w.skill = o.skill;
         w.seconds = o.seconds;
         w.level = o.level;
         return RunWindow(w, out, err);
@@ -33,7 +34,7 @@ int PlayGame(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     h.content = o.content;
     h.maxSeconds = o.maxSeconds;
     h.porcelain = o.porcelain;
-    ParseSkill(o.skill, h.skill);  // the option checked the name
+    h.skill = SkillOf(o.skill);
     return PlayHeadless(h, out, err);
 }
 

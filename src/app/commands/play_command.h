@@ -25,7 +25,7 @@ struct PlayOptions {
     int levels = 1;                 // levels in a row
     double maxSeconds = 240;        // game seconds before a level counts as lost by time
     bool porcelain = false;         // JSON result lines only
-    std::string skill = "average";  // headless: the autopilot's skill (novice, average, expert)
+    std::string skill = "average";  // the autopilot's skill (novice, average, expert), headless or not
 };
 
 int PlayGame(const PlayOptions& options, std::ostream& out, std::ostream& err);

@@ -23,8 +23,7 @@ CommandRun DeclarePlay(CLI::App& command, CommandContext& context) {
         .add_option("--max-seconds", play->maxSeconds,
                     "headless: game seconds before a level is lost by time")
         ->check(Seconds(kMaxCommandSeconds, "1000000"));
-    command.add_option("--skill", play->skill, "headless: the autopilot's skill (novice, average, expert)")
-        ->check(CLI::IsMember({"novice", "average", "expert"}));
+    AddSkillOption(command, play->skill);
     command.add_flag("--porcelain", play->porcelain, "headless: print one JSON line per level result only");
     command.add_flag("--mute", play->mute, "play no sound");
     command.add_flag("--measure", play->measure, "report the window's frame rate at the end");

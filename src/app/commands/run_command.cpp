@@ -124,7 +124,7 @@ int RunScene(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     SettleStoredLevel(world);
     std::optional<Autopilot> pilot;
-    if (o.autopilot) pilot.emplace(o.seed);
+    if (o.autopilot) pilot.emplace(o.seed, SkillOf(o.skill));
 
     uint64_t frames = 600;
     if (o.frames) frames = *o.frames;

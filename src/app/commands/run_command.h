@@ -25,6 +25,7 @@ struct RunOptions {
     uint64_t every = 1;
     std::optional<std::filesystem::path> save;
     bool autopilot = false;
+    std::string skill = "average";  // the autopilot's (novice, average, expert)
     std::filesystem::path content;
 };
 

@@ -22,6 +22,7 @@ CommandRun DeclareRun(CLI::App& command, CommandContext& context) {
         ->check(Whole(1, kMaxRunFrames));
     AddSaveOption(command, run->save, "the save file (default: a fresh temporary one)");
     command.add_flag("--autopilot", run->autopilot, "the built-in player plays");
+    AddSkillOption(command, run->skill);
     AddContentOption(command, context);
     return [run, &context](std::ostream& out, std::ostream& err) {
         run->content = context.content;

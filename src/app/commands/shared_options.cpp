@@ -61,6 +61,11 @@ CLI::Option* AddSeedOption(CLI::App& command, uint64_t& seed) {
     return command.add_option("--seed", seed, "the random source's seed")->check(Whole(0, UINT64_MAX));
 }
 
+CLI::Option* AddSkillOption(CLI::App& command, std::string& skill) {
+    return command.add_option("--skill", skill, "the autopilot's skill (novice, average, expert)")
+        ->check(CLI::IsMember({"novice", "average", "expert"}));
+}
+
 CLI::Option* AddSecondsOption(CLI::App& command, std::optional<double>& seconds, const std::string& help) {
     return command.add_option("--seconds", seconds, help)->check(Seconds(kMaxCommandSeconds, "1000000"));
 }

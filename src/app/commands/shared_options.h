@@ -28,6 +28,8 @@ CLI::Option* AddSeedOption(CLI::App& command, uint64_t& seed);
 CLI::Option* AddSecondsOption(CLI::App& command, std::optional<double>& seconds, const std::string& help);
 // --size WIDTHxHEIGHT, each 64 to 8192 pixels; unset leaves width and height as they are.
 CLI::Option* AddSizeOption(CLI::App& command, int& width, int& height, const std::string& help);
+// --skill: the autopilot's skill, "novice", "average" or "expert".
+CLI::Option* AddSkillOption(CLI::App& command, std::string& skill);
 // --save FILE.
 template <class Path>
 CLI::Option* AddSaveOption(CLI::App& command, std::optional<Path>& save, const std::string& help) {

@@ -19,6 +19,7 @@ CommandRun DeclareShot(CLI::App& command, CommandContext& context) {
     command.add_option_function<std::string>(
         "--input", [shot](const std::string& text) { shot->input = text; }, "an input script");
     command.add_flag("--autopilot", shot->autopilot, "the built-in player plays");
+    AddSkillOption(command, shot->skill);
     command.add_flag("--fps", shot->showFps, "show the frame rate on the HUD");
     AddSaveOption(command, shot->save, "the save file (default: a fresh temporary one)");
     command

@@ -39,6 +39,7 @@ struct WindowOptions {
     std::optional<double> dt;
     std::optional<std::filesystem::path> input;
     bool autopilot = false;
+    std::string skill = "average";  // the autopilot's (novice, average, expert)
     std::filesystem::path out;
 };
 

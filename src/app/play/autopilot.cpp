@@ -8,6 +8,7 @@
 #include "enemies/enemy_base.h"
 #include "flow/game_data.h"
 #include "flow/game_manager.h"
+#include "platform/base/assert.h"
 #include "platform/core/camera.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_button.h"
@@ -78,6 +79,13 @@ bool ParseSkill(const std::string& text, AutopilotSkill& skill) {
             return true;
         }
     return false;
+}
+
+AutopilotSkill SkillOf(const std::string& text) {
+    AutopilotSkill skill = AutopilotSkill::Average;
+    [[maybe_unused]] const bool known = ParseSkill(text, skill);
+    ENG_ASSERT(known, "an autopilot skill the command line did not check");
+    return skill;
 }
 
 const char* SkillName(AutopilotSkill skill) {

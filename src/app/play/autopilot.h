@@ -38,6 +38,8 @@ struct SkillTraits {
 SkillTraits TraitsOf(AutopilotSkill skill);
 // "novice", "average" or "expert"; false for anything else.
 bool ParseSkill(const std::string& text, AutopilotSkill& skill);
+// The skill of a name the command line has already checked.
+AutopilotSkill SkillOf(const std::string& text);
 const char* SkillName(AutopilotSkill skill);
 
 class Autopilot {

@@ -193,7 +193,7 @@ int RunShot(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::optional<Autopilot> pilot;
-    if (o.autopilot) pilot.emplace(o.seed);
+    if (o.autopilot) pilot.emplace(o.seed, SkillOf(o.skill));
     Painter painter;
     if (!painter.Init(window, o.content, error)) {
         err << "error: " << error << "\n";
@@ -376,7 +376,7 @@ bool ViewerLoop::Start() {
           << "' in a window: mouse press and drag act as touch; F1 shows the "
           << "inspector.\n";
 
-    if (o.autopilot) s.pilot.emplace(o.seed);
+    if (o.autopilot) s.pilot.emplace(o.seed, SkillOf(o.skill));
     s.start = s.last = State::Clock::now();
     s.dt = s.host.frameTime();
     s.started = true;

@@ -300,4 +300,19 @@ TEST(RunExecutable, ARunWithoutASeedUsesSeedOne) {
     EXPECT_NE(none, zero) << "the seed shows in the run";
 }
 
+// The harness's autopilot takes the skill too: each skill drags at its own pace from the first
+// frames of the same seed.
+TEST(RunExecutable, TheAutopilotsSkillShowsInTheRun) {
+    auto run = [](const std::string& skill) {
+        return ExecutableOutput(std::string(SQUADRUN_EXE) +
+                                " run \"Level 1\" --autopilot --frames 300 --every 10 --watch Rig:position" +
+                                skill + " 2>&1");
+    };
+    const std::string plain = run(""), novice = run(" --skill novice"), expert = run(" --skill expert");
+    EXPECT_EQ(plain, run(" --skill average")) << "average is the default";
+    EXPECT_NE(novice, plain);
+    EXPECT_NE(expert, plain);
+    EXPECT_NE(novice, expert);
+}
+
 }  // namespace

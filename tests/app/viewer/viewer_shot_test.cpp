@@ -487,4 +487,22 @@ TEST_F(ViewerShot, TheWinPageShowsTheRunsFigures) {
     }
 }
 
+// The window's autopilot plays at the skill asked for, as the headless one does: a novice reacts
+// later and drags slower than the average player, an expert sooner and faster, so early in the run
+// (before either drag reaches the lane's edge) the squad stands elsewhere in the same frame.
+TEST_F(ViewerShot, TheWindowsAutopilotPlaysAtTheSkillAsked) {
+    const eng::Vec2 size(kWidth, kHeight);
+    const uint64_t frame = 30;
+    auto shoot = [&](const std::string& extra) {
+        Picture pic;
+        EXPECT_TRUE(Shoot("Level 1", frame, "[]", pic, size, true, nullptr, extra));
+        return pic.rgba;
+    };
+    const std::vector<uint8_t> plain = shoot(""), average = shoot("--skill average");
+    ASSERT_FALSE(plain.empty());
+    EXPECT_TRUE(plain == average) << "average is the default";
+    EXPECT_TRUE(shoot("--skill novice") != plain);
+    EXPECT_TRUE(shoot("--skill expert") != plain);
+}
+
 }  // namespace
