@@ -3,7 +3,8 @@ block bringing in one idea (taught on its first level, tested at its fifth) on t
 before it. A level is made of straights taken from a library (the straights below, as first
 written for five hand-made levels), keeping only the kinds of object its block has brought in so
 far, with the enemies' pressure growing through the block. LEVELS at the end is the list that
-make_levels.py builds; knobs.json (written by tune_levels.py) scales each level's pressure.
+make_levels.py builds; knobs.json (written by tune_levels.py) scales each level's pressure and,
+where pressure alone cannot land a level on its target, its gates' gifts.
 
 
 Each straight: its length and the things on it as (kind, distance along the straight, ...):
@@ -305,12 +306,13 @@ KNOBS_FILE = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), "knobs.
 
 
 def load_knobs(path=KNOBS_FILE):
-    """Per level, the tuner's pressure (1 = as composed): {"7": 1.15, ...}."""
+    """Per level, the tuner's knobs (1 = as composed): {"pressure": {7: 1.15, ...}, "gifts": {4: 0.85}}."""
     try:
         with open(path) as f:
-            return {int(k): float(v) for k, v in _json.load(f).get("pressure", {}).items()}
+            doc = _json.load(f)
     except FileNotFoundError:
-        return {}
+        doc = {}
+    return {name: {int(k): float(v) for k, v in doc.get(name, {}).items()} for name in ("pressure", "gifts")}
 
 
 def allowed_kinds(block):
@@ -336,6 +338,19 @@ def spawn_tuning(h, pressure):
             "spawners": 2 + round(2 * h)}
 
 
+# The first straight's share of the level's hardness where a level asks for another than half:
+# block 1's peak tests the opening as well (with an easy opening, the pressure that brought it to
+# its target made its run take a median 102 s, over the 100 s a level may take).
+OPENING_HARDNESS = {5: 1.0}
+
+
+def opening_spawn(n, h, pressure):
+    """The first straight's spawner: a squad of one to a handful meets it, so it keeps half the
+    level's hardness and none of the tuner's extra pressure (a late level used to be lost there,
+    before its first fight was a fight)."""
+    return spawn_tuning(OPENING_HARDNESS.get(n, 0.5) * h, min(1.0, pressure))
+
+
 def scaled_kinds(pressure):
     out = {}
     for name, kind in KINDS.items():
@@ -351,12 +366,16 @@ def _after(gate, n):
     return {"Sum": n + f, "Multiple": n + (n - 1) * (f - 1), "Divide": n // f, "Subtract": n - f}[action]
 
 
-def settle_gates(items, n, pressure=1.0):
+def settle_gates(items, n, gifts=1.0):
     """Walks the straight's rows in order with a squad of n: a multiplier once the squad is big
-    becomes a plain sum (the squad stays a size the fights were tuned for), more pressure gives
-    smaller sums, and a row whose better gate is not better for the squad that meets it (with or
-    without the target just before it, as the autopilot may turn early) is swapped, its tempting
-    gate then standing on the far side. Returns the items and the squad after them."""
+    becomes a plain sum (the squad stays a size the fights were tuned for), and a row whose better
+    gate is not better for the squad that meets it (with or without the target just before it, as
+    the autopilot may turn early) is swapped, its tempting gate then standing on the far side.
+    The pressure knob leaves the gates alone: a gift is a whole number, and a knob that shrank it
+    made the win rate jump where a rounding turned, too steep a step for the tuner to settle on.
+    The gifts knob scales the better gates' sums instead; the tuner moves it only where pressure
+    cannot land the level inside (at the end of its range, or where the win rate jumps over the
+    target). Returns the items and the squad after them."""
     out = []
     prev = n
 
@@ -366,8 +385,8 @@ def settle_gates(items, n, pressure=1.0):
     for it in sorted(items, key=lambda it: it[1]):
         if it[0] == "gates":
             better, worse = it[2], it[3]
-            if pressure > 1 and better[0] == "Sum":  # more pressure, smaller gifts
-                better = ("Sum", max(1, round(better[1] / pressure)))
+            if gifts != 1 and better[0] == "Sum":
+                better = ("Sum", max(1, round(better[1] * gifts)))
             if better[0] == "Multiple" and n > 10:
                 better = ("Sum", 4)
             if worse[0] == "Multiple" and n > 10:
@@ -408,7 +427,7 @@ IDEA_ITEMS = {
 }
 
 
-def compose(n, pressure=1.0):
+def compose(n, pressure=1.0, gifts=1.0):
     block, step = (n - 1) // 5, (n - 1) % 5
     allowed = allowed_kinds(block)
     h = hardness(block, step)
@@ -431,12 +450,15 @@ def compose(n, pressure=1.0):
         for where, idea in IDEA_ITEMS.get(block, []):
             if where == i and not any(it[0] == idea[0] for it in items):
                 items.append(idea)
-        items, squad = settle_gates(items, squad, pressure)
+        items, squad = settle_gates(items, squad, gifts)
         if i == 0:  # just past the first row, in the middle of the lane: the level is steered or lost
             items.append(("trap", 9.5, "centre"))
         if i == count - 1:  # nothing at or past the finish line, where the squad takes cover
             items = [it for it in items if it[1] < FINISH_AT - 4]
-        straights.append({"length": max(length, src["length"]), "side": src.get("side", 1), "items": items})
+        straight = {"length": max(length, src["length"]), "side": src.get("side", 1), "items": items}
+        if i == 0:
+            straight["spawn"] = opening_spawn(n, h, pressure)
+        straights.append(straight)
     # The finish: one guard titan early on, more and tougher ones once titans are the idea.
     if "titans" in allowed:
         health = round((45 + 12 * step) * pressure * (1 + 0.15 * (block - 4)))
@@ -458,7 +480,7 @@ HAND_MADE = set()
 
 
 def build_levels(knobs):
-    return [compose(n, knobs.get(n, 1.0)) for n in range(1, COUNT + 1)]
+    return [compose(n, knobs["pressure"].get(n, 1.0), knobs["gifts"].get(n, 1.0)) for n in range(1, COUNT + 1)]
 
 
 LEVELS = build_levels(load_knobs())
