@@ -127,7 +127,7 @@ struct Level {
             const int n = std::min(capacity, remaining);
             for (int i = 0; i < n; ++i, ++index) {
                 const double angle = 2 * 3.14159265358979 / n * i - formation->circleAngleOffset;
-                const double r = formation->eachLevelCircleLength * ring;
+                const double r = formation->eachLevelCircleLength * static_cast<float>(ring);
                 const eng::Vec3 at = formation->otherPoints[index]->transform().position() - centre;
                 if (std::abs(at.x - std::cos(angle) * r) > 1e-4 ||
                     std::abs(at.z - std::sin(angle) * r) > 1e-4 ||

@@ -66,7 +66,7 @@ struct Scenario {
         : soldiers(static_cast<int>(400 * scale)),
           enemies(static_cast<int>(800 * scale)),
           bullets(static_cast<int>(2000 * scale)),
-          width(0.9f * (soldiers / 10)) {
+          width(0.9f * static_cast<float>(soldiers / 10)) {
         Lcg rng{12345};
         for (int j = 0; j < enemies; ++j) {
             enemyX.push_back(-2 + (width + 4) * rng.Next());
@@ -80,19 +80,20 @@ struct Scenario {
 
     void Poses(int frame, std::vector<Vec3>& out) const {
         out.resize(Count());
-        const float t = (frame % kPeriodFrames) * kDt;
+        const float t = static_cast<float>(frame % kPeriodFrames) * kDt;
         for (int i = 0; i < soldiers; ++i) {
-            float sway = 0.15f * std::sin(kTwoPi * t / 1.5f + i * 0.7f);
-            out[i] = Vec3(0.9f * (i / 10) + sway, 0.9f, 0.9f * (i % 10));
+            float sway = 0.15f * std::sin(kTwoPi * t / 1.5f + static_cast<float>(i) * 0.7f);
+            out[i] = Vec3(0.9f * static_cast<float>(i / 10) + sway, 0.9f, 0.9f * static_cast<float>(i % 10));
         }
         for (int j = 0; j < enemies; ++j) {
             float z = 45 - std::fmod(8 * t + enemyPhase[j], 48.0f);
-            float wobble = 0.3f * std::sin(kTwoPi * t / 2 + j);
+            float wobble = 0.3f * std::sin(kTwoPi * t / 2 + static_cast<float>(j));
             out[soldiers + j] = Vec3(enemyX[j] + wobble, 0.9f, z);
         }
         for (int b = 0; b < bullets; ++b) {
             int s = b % soldiers;
-            float age = std::fmod(t + (b / soldiers) * 0.2f + soldierPhase[s], 1.0f);  // a 1 s flight
+            float age = std::fmod(t + static_cast<float>(b / soldiers) * 0.2f + soldierPhase[s],
+                                  1.0f);  // a 1 s flight
             Vec3 muzzle = out[s] + Vec3(0, 0.3f, 0.5f);
             float travel = 30 * age;
             out[soldiers + enemies + b] = muzzle + Vec3(bulletSpread[b] * travel, 0, travel);
@@ -248,7 +249,7 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 }
 
 void BM_PhysicsStep(benchmark::State& state) {
-    const double scale = state.range(0) / 100.0;
+    const double scale = static_cast<double>(state.range(0)) / 100.0;
     const Scenario sc(scale);
     std::vector<Vec3> at;
     sc.Poses(0, at);
@@ -289,12 +290,12 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["world_ms"] = 1000 * worldTime / f;
     state.counters["bare_ms"] = 1000 * bareTime / f;
     state.counters["ratio"] = worldTime / bareTime;
-    state.counters["pairs"] = mine.touching / f;
-    state.counters["bare_pairs"] = bare.touching / f;
-    state.counters["events"] = mine.events / f;
+    state.counters["pairs"] = static_cast<double>(mine.touching) / f;
+    state.counters["bare_pairs"] = static_cast<double>(bare.touching) / f;
+    state.counters["events"] = static_cast<double>(mine.events) / f;
     state.counters["us_per_pair"] = 1e6 * worldTime / static_cast<double>(mine.touching);
-    state.counters["allocs"] = worldAllocs / f;
-    state.counters["bare_allocs"] = bareAllocs / f;
+    state.counters["allocs"] = static_cast<double>(worldAllocs) / f;
+    state.counters["bare_allocs"] = static_cast<double>(bareAllocs) / f;
 }
 
 BENCHMARK(BM_PhysicsStep)

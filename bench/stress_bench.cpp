@@ -199,8 +199,8 @@ struct BareRun {
         return info;
     }
 
-    BareRun(const Crowd& c, int pairs)
-        : config(Info(pairs)),
+    BareRun(const Crowd& c, int pairPool)
+        : config(Info(pairPool)),
           dispatcher(&config),
           objects(c.Count()),
           world(&dispatcher, &broadphase, &config) {
@@ -216,8 +216,8 @@ struct BareRun {
                 btTransform(btQuaternion::getIdentity(), btVector3(c.at[i].x, c.at[i].y, c.at[i].z)));
             world.addCollisionObject(&o, isEnemy ? kEnemy : kSquad, isEnemy ? kSquad : kEnemy);
         }
-        this->pairs.reserve(pairs);
-        last.reserve(pairs);
+        pairs.reserve(pairPool);
+        last.reserve(pairPool);
     }
 
     void Frame(const Crowd& c) {

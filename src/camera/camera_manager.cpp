@@ -102,12 +102,12 @@ void CameraManager::SubscribePlayerVcam(eng::VirtualCamera* _vCam) {
     cameraAim = cam ? cam->Get<eng::VirtualCameraAim>() : nullptr;
 }
 
-void CameraManager::StartCameraShake(float duration) {
+void CameraManager::StartCameraShake(float seconds) {
     eng::VirtualCameraNoise* noise = currentVirtualCameraNoise.Get();
     if (!noise) return;
     noise->frequencyGain = 1;
     // Up to 1, not to `magnitude`, and back down.
-    OutAndBack(world(), currentVirtualCameraNoise, &eng::VirtualCameraNoise::amplitudeGain, 1.0f, duration);
+    OutAndBack(world(), currentVirtualCameraNoise, &eng::VirtualCameraNoise::amplitudeGain, 1.0f, seconds);
 }
 
 void CameraManager::TurnOnVcamEndGame() {

@@ -35,8 +35,8 @@ class CameraManager : public eng::Component {
 
     // Adopts the camera as the squad's and caches its parts.
     void SubscribePlayerVcam(eng::VirtualCamera* _vCam);
-    // Noise amplitude up to 1 over duration seconds, then back to 0 over as long.
-    void StartCameraShake(float duration);
+    // Noise amplitude up to 1 over `seconds`, then back to 0 over as long.
+    void StartCameraShake(float seconds);
     // Raises the end camera's priority so the brain blends to it.
     void TurnOnVcamEndGame();
     void ValutCameraEffect();

@@ -79,8 +79,9 @@ void Grid::CreateGrid() {
     positions.reserve(static_cast<size_t>(MaxSize()));
     for (int x = 0; x < gridSizeX; x++) {
         for (int y = 0; y < gridSizeY; y++) {
-            const eng::Vec3 worldPoint = worldBottomLeft + right * (x * nodeDiameter + nodeRadius) +
-                                         forward * (y * nodeDiameter + nodeRadius);
+            const eng::Vec3 worldPoint = worldBottomLeft +
+                                         right * (static_cast<float>(x) * nodeDiameter + nodeRadius) +
+                                         forward * (static_cast<float>(y) * nodeDiameter + nodeRadius);
             const bool walkable = !eng::CheckSphere(world(), worldPoint, nodeRadius, unwalkableMask);
             nodes.emplace_back(walkable, worldPoint, x, y);
             positions.push_back(worldPoint);

@@ -46,7 +46,7 @@ class Requester : public eng::Component {
 
 // Cell centres of the 10 x 10 test grid: column x, row y at (x + 0.5, 0, y + 0.5).
 eng::Vec3 Cell(int x, int y) {
-    return eng::Vec3(x + 0.5f, 0, y + 0.5f);
+    return eng::Vec3(float(x) + 0.5f, 0, float(y) + 0.5f);
 }
 
 class RequestQueueTest : public ::testing::Test {

@@ -70,7 +70,8 @@ class PathfindingTest : public ::testing::Test {
   protected:
     // Cells of size 1 with centres at x + 0.5, z + 0.5 for x, z in 0 .. size - 1.
     Grid& MakeGrid(int sizeX, int sizeY) {
-        grid = &w.AddGrid({eng::Vec3(sizeX / 2.0f, 0, sizeY / 2.0f), eng::Vec2(sizeX, sizeY), 0.5f});
+        grid = &w.AddGrid({eng::Vec3(float(sizeX) / 2.0f, 0, float(sizeY) / 2.0f),
+                           eng::Vec2(float(sizeX), float(sizeY)), 0.5f});
         finder = grid->entity().Get<Pathfinding>();
         return *grid;
     }

@@ -18,7 +18,7 @@ using State = SelectionManager::SelectFSM;
 class SelectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int i = 0; i < 8; ++i) s.AddUnit("U" + std::to_string(i), {2.5f + 2 * i, 0, 5.5f});
+        for (int i = 0; i < 8; ++i) s.AddUnit("U" + std::to_string(i), {2.5f + 2 * float(i), 0, 5.5f});
         s.BuildGrid();
         s.Frame();  // first-frame steps: the order manager collects the units
     }
@@ -39,7 +39,7 @@ TEST_F(SelectionTest, ClickReplacesTheSelectionAfterTheRemovalPasses) {
     for (Case c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 3}, Case{4, 4}, Case{7, 4}}) {
         SCOPED_TRACE("selected before: " + std::to_string(c.selectedBefore));
         OrdersWorld w;
-        for (int i = 0; i < 8; ++i) w.AddUnit("U" + std::to_string(i), {2.5f + 2 * i, 0, 5.5f});
+        for (int i = 0; i < 8; ++i) w.AddUnit("U" + std::to_string(i), {2.5f + 2 * float(i), 0, 5.5f});
         w.BuildGrid();
         w.Frame();
         for (int i = 0; i < c.selectedBefore; ++i) w.selection->AddToCurrentlySelectedUnits(*w.units[i + 1]);

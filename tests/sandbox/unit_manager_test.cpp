@@ -17,7 +17,7 @@ using Movement = UnitManager::UnitMovement;
 class UnitManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int i = 0; i < 4; ++i) s.AddUnit("U" + std::to_string(i), {2.5f + 2 * i, 0, 2.5f});
+        for (int i = 0; i < 4; ++i) s.AddUnit("U" + std::to_string(i), {2.5f + 2 * float(i), 0, 2.5f});
         s.BuildGrid();
         s.Frame();
     }
@@ -136,7 +136,7 @@ TEST_F(UnitManagerTest, LaterUnitsFallBackToFreeCandidatesInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OrdersWorld w;
-        for (int i = 0; i < 3; ++i) w.AddUnit("U" + std::to_string(i), {2.5f + 2 * i, 0, 2.5f});
+        for (int i = 0; i < 3; ++i) w.AddUnit("U" + std::to_string(i), {2.5f + 2 * float(i), 0, 2.5f});
         w.BuildGrid();
         w.Frame();
         for (auto [x, z] : c.blocked) w.grid->NodeFromWorldPoint({x, 0, z})->walkable = false;
@@ -197,7 +197,7 @@ TEST_F(UnitManagerTest, WithNoFreeCandidateEveryoneGetsTheFirst) {
     // rest all get ring 1's first corner, whatever its state.
     for (int dx = -4; dx <= 4; ++dx)
         for (int dz = -4; dz <= 4; ++dz)
-            if (dx || dz) BlockCell(10.5f + dx, 10.5f + dz);
+            if (dx || dz) BlockCell(10.5f + float(dx), 10.5f + float(dz));
     Select({0, 1, 2, 3});
     Order(10.5f, 10.5f);
     const eng::Vec3 centre(10.5f, 0, 10.5f), first = Candidate(centre, -1, 1);

@@ -19,7 +19,7 @@ using MoveFSM = Unit::MoveFSM;
 
 // Cell centres of the test grid: column x, row y at (x + 0.5, 0, y + 0.5).
 eng::Vec3 Cell(int x, int y) {
-    return eng::Vec3(x + 0.5f, 0, y + 0.5f);
+    return eng::Vec3(float(x) + 0.5f, 0, float(y) + 0.5f);
 }
 
 class UnitTest : public ::testing::Test {

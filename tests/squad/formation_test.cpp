@@ -89,7 +89,7 @@ TEST_F(FormationPoints, CircleRingsForEachCount) {
         for (size_t ring = 0; ring < c.ringSizes.size(); ++ring) {
             for (int k = 0; k < c.ringSizes[ring]; ++k, ++index) {
                 const eng::Vec3 offset = PointOffset(index);
-                EXPECT_NEAR(std::hypot(offset.x, offset.z), 0.5f * (ring + 1), kTolerance)
+                EXPECT_NEAR(std::hypot(offset.x, offset.z), 0.5f * static_cast<float>(ring + 1), kTolerance)
                     << "point " << index;
                 ExpectNear(offset, ExpectedCircleOffset(c.count, index), "point " + std::to_string(index));
                 EXPECT_EQ(formation->otherPoints[index]->parent(), rig) << "points travel with the rig";
@@ -157,7 +157,7 @@ TEST_F(FormationPoints, SquareRowsAlongZStepAlongXAndFaceSideways) {
     for (int i = 0; i < 10; ++i) {
         const int row = i / 4;
         // Parity follows the global index: with an even row length it matches the place in the row.
-        ExpectNear(PointFromTarget(i), eng::Vec3(10.0f * row, 0, lateral[i % 4]),
+        ExpectNear(PointFromTarget(i), eng::Vec3(10.0f * static_cast<float>(row), 0, lateral[i % 4]),
                    "point " + std::to_string(i));
         ExpectNear(formation->otherPoints[i]->transform().localEulerAngles(), eng::Vec3(0, 270, 0),
                    "point " + std::to_string(i) + " turned by -90");

@@ -94,13 +94,13 @@ TEST_F(Gates, HugeFactorsAreBoundedByTheFollowerPoolWithAWarning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
         SquadOf(5);
-        eng::LogCapture log;
+        eng::LogCapture capture;
         UpgradeGate& gate = MakeGate(c.kind, c.factor);
         Enter(gate, leader().entity());
         EXPECT_LE(squadSize(), c.most);
         EXPECT_GE(squadSize(), 1u);
         bool warned = false;
-        for (const eng::LogLine& line : log.Lines())
+        for (const eng::LogLine& line : capture.Lines())
             warned = warned || line.text.find("spawning 60, as many as the pool \"Follower\" holds") !=
                                    std::string::npos;
         EXPECT_EQ(warned, c.warned);

@@ -93,7 +93,8 @@ void Sightlines(RuleContext& c) {
     };
     for (eng::VirtualCamera* v : c.InScene<eng::VirtualCamera>())
         look(v->entity(), v->lens.fieldOfView, v->lens.farClipPlane);
-    for (eng::Camera* c : c.InScene<eng::Camera>()) look(c->entity(), c->fieldOfView, c->farClipPlane);
+    for (eng::Camera* cam : c.InScene<eng::Camera>())
+        look(cam->entity(), cam->fieldOfView, cam->farClipPlane);
     if (fixed.empty() && carried.empty()) return;
     const float aspect = c.settings().screen.y > 0 ? c.settings().screen.x / c.settings().screen.y : 1;
     // Samples of the rig's pose along the track, up to the finish line.

@@ -76,8 +76,9 @@ float Straight::Lateral(eng::Vec3 p) const {
 void Straight::Extent(const WorldBox& box, float& a0, float& a1, float& l0, float& l1) const {
     a0 = l0 = kFar;
     a1 = l1 = -kFar;
-    for (int corner = 0; corner < 4; ++corner) {
-        const eng::Vec3 p((corner & 1) ? box.max.x : box.min.x, 0, (corner & 2) ? box.max.z : box.min.z);
+    for (int boxCorner = 0; boxCorner < 4; ++boxCorner) {
+        const eng::Vec3 p((boxCorner & 1) ? box.max.x : box.min.x, 0,
+                          (boxCorner & 2) ? box.max.z : box.min.z);
         const eng::Vec3 q(p.x, centre.y, p.z);
         a0 = std::min(a0, Along(q));
         a1 = std::max(a1, Along(q));

@@ -108,8 +108,8 @@ void LiveScene::Collect(const eng::ProjectSettings& settings, eng::FileSnapshot&
         for (const nlohmann::json& inc : j["include"]) {
             if (!inc.is_string()) continue;
             fs::path resolved;
-            std::string reason;
-            if (eng::ResolveContentPath(settings.contentDir, inc.get<std::string>(), resolved, reason))
+            std::string unresolved;
+            if (eng::ResolveContentPath(settings.contentDir, inc.get<std::string>(), resolved, unresolved))
                 todo.push_back(resolved);
         }
     }

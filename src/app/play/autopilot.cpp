@@ -377,12 +377,12 @@ float Autopilot::WantedOffset(eng::World& world, const Slide& slide) {
         const float f = ahead(*e);
         const float d = offsetOf(*e);
         if (f < -0.5f || f > kTrapReach || std::abs(d - wanted) >= kTrapClearance) continue;
-        const float left = d - kTrapClearance, right = d + kTrapClearance;
-        const bool leftFits = left >= lo, rightFits = right <= hi;
-        if (leftFits && (!rightFits || std::abs(left - wanted) <= std::abs(right - wanted)))
-            wanted = left;
+        const float passLeft = d - kTrapClearance, passRight = d + kTrapClearance;
+        const bool leftFits = passLeft >= lo, rightFits = passRight <= hi;
+        if (leftFits && (!rightFits || std::abs(passLeft - wanted) <= std::abs(passRight - wanted)))
+            wanted = passLeft;
         else if (rightFits)
-            wanted = right;
+            wanted = passRight;
     }
     return std::clamp(wanted, lo, hi);
 }

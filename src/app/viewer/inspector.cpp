@@ -102,9 +102,9 @@ void Inspector::Field(eng::Component& c, const eng::FieldInfo& f) {
         if (ImGui::DragFloat3(name, v, 0.05f)) write(eng::Json::array({v[0], v[1], v[2]}));
         done();
     } else if (writable && kind == "a colour [r, g, b, a]" && value.is_array() && value.size() == 4) {
-        float c[4] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                      value[3].get<float>()};
-        if (ImGui::ColorEdit4(name, c)) write(eng::Json::array({c[0], c[1], c[2], c[3]}));
+        float rgba[4] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                         value[3].get<float>()};
+        if (ImGui::ColorEdit4(name, rgba)) write(eng::Json::array({rgba[0], rgba[1], rgba[2], rgba[3]}));
         done();
     } else if (writable && (kind == "a string" || kind.rfind("one of", 0) == 0) && value.is_string() &&
                value.get<std::string>().size() < 255) {

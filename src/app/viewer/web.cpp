@@ -97,11 +97,15 @@ void Frame(void* arg) {
     // The page holds the screen awake while a run is going.
     if (bool runGoing = going && RunGoing(); runGoing != run->runGoing) {
         run->runGoing = runGoing;
+        // EM_ASM names its arguments $0, $1...: a '$' that -Wpedantic would flag in C++.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
         EM_ASM(
             {
                 if (Module.squadrunRunGoing) Module.squadrunRunGoing($0);
             },
             runGoing);
+#pragma clang diagnostic pop
     }
     if (!run->saveDir.empty()) {
         std::string stamp = FolderStamp(run->saveDir);

@@ -15,9 +15,9 @@ struct CurveKey {
 
 // A key as written by hand or in a scene: a missing tangent is derived from the neighbours.
 struct CurveKeySpec {
-    CurveKeySpec(float time, float value, std::optional<float> inTangent = std::nullopt,
-                 std::optional<float> outTangent = std::nullopt)
-        : time(time), value(value), inTangent(inTangent), outTangent(outTangent) {}
+    CurveKeySpec(float t, float v, std::optional<float> in = std::nullopt,
+                 std::optional<float> out = std::nullopt)
+        : time(t), value(v), inTangent(in), outTangent(out) {}
 
     float time;
     float value;

@@ -77,7 +77,8 @@ bool ReadRegularFile(const std::filesystem::path& file, uint64_t maxBytes, std::
                 reason = "more than " + ByteSize(maxBytes) + ", over the limit";
                 return false;
             }
-            out.resize(std::min<uint64_t>(maxBytes + 1, out.size() + 65536));
+            // At most the size plus 64 KB, so it fits a size_t on 32-bit targets too.
+            out.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes + 1, out.size() + 65536)));
         }
         const ssize_t n = ::read(f.fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;

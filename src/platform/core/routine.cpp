@@ -55,13 +55,13 @@ Routine RoutinePromise::get_return_object() noexcept {
 
 std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoro self) noexcept {
     RoutinePromise& p = self.promise();
-    RoutineTask* task = p.task;
-    if (!task) return std::noop_coroutine();
-    if (p.parent && !task->ended) {
-        task->leaf = p.parent;
+    RoutineTask* started = p.task;
+    if (!started) return std::noop_coroutine();
+    if (p.parent && !started->ended) {
+        started->leaf = p.parent;
         return p.parent;  // the awaiting routine goes on inside the same resume
     }
-    if (!p.parent) task->ended = true;
+    if (!p.parent) started->ended = true;
     return std::noop_coroutine();
 }
 

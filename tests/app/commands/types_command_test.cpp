@@ -132,7 +132,7 @@ TEST(TypesCommand, TheSchemaDescribesFieldsAndAcceptsTheShippedScenes) {
         const json objects = file.value("objects", json::array());
         const json templates = file.value("templates", json::object());
         for (const json& o : objects) keys.CheckObject(o, entry.path().string());
-        for (const auto& [name, t] : templates.items()) keys.CheckObject(t, name);
+        for (const auto& [templateName, t] : templates.items()) keys.CheckObject(t, templateName);
     }
     EXPECT_GT(keys.checked, 100u) << "the shipped content was read";
 }

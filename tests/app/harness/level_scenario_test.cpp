@@ -34,7 +34,7 @@ TEST_F(LevelScenario, EachLevelStartsOnItsMenuAndSteersPausesAndResumes) {
         SCOPED_TRACE("Level " + std::to_string(level));
         // Start at 10, drag right across a tenth of the screen, pause at 60 and resume at 90.
         Json script = Json::array({Click(10, "StartButton"), Pointer(20, 540, 900), Press(20, true)});
-        for (int i = 1; i <= 6; ++i) script.push_back(Pointer(20 + i, 540 + 18 * i, 900));
+        for (int i = 1; i <= 6; ++i) script.push_back(Pointer(20 + i, static_cast<float>(540 + 18 * i), 900));
         script.push_back(Press(30, false));
         script.push_back(Click(60, "PauseButton"));
         script.push_back(Click(90, "ResumeButton"));

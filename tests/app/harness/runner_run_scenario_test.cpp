@@ -33,7 +33,8 @@ class RunnerRun : public runner_harness::RunnerHarness {
     // A drag across the screen in four moves from one x to another, pressed and released.
     static void Drag(Json& script, int frame, float fromX, float toX) {
         script.push_back({{"frame", frame}, {"pointer", {fromX, 900}}, {"button", 0}, {"state", "down"}});
-        for (int i = 1; i <= 3; ++i) script.push_back(Pointer(frame + i, fromX + (toX - fromX) * i / 3, 900));
+        for (int i = 1; i <= 3; ++i)
+            script.push_back(Pointer(frame + i, fromX + (toX - fromX) * static_cast<float>(i) / 3, 900));
         script.push_back(Press(frame + 4, false));
     }
 

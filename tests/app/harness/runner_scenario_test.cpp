@@ -85,7 +85,7 @@ TEST_F(RunnerScenario, TheMenuHoldsTheSquadAtItsSpawnUntilStartRunsIt) {
 TEST_F(RunnerScenario, ADragShiftsTheRigByItsShareOfTheScreenWithinTheLimits) {
     // A quarter of the 1080-pixel screen to the right in five moves, then a whole screen more.
     Json script = Json::array({Click(2, "StartButton"), Pointer(20, 540, 900), Press(20, true)});
-    for (int i = 1; i <= 5; ++i) script.push_back(Pointer(20 + i, 540 + 54 * i, 900));
+    for (int i = 1; i <= 5; ++i) script.push_back(Pointer(20 + i, static_cast<float>(540 + 54 * i), 900));
     script.push_back(Press(30, false));
     script.push_back(Pointer(50, 100, 900));
     script.push_back(Press(50, true));
@@ -139,7 +139,7 @@ TEST_F(RunnerScenario, TheCornerSwingsTheRigThroughNinetyDegreesOntoTheNextStrai
     // to the corner trigger's.
     EXPECT_NEAR(run.At(end + 5, "Rig:rotation")[1].get<float>(), 270, 1e-3f);
     for (int f : {end + 5, end + 100, 900}) EXPECT_NEAR(run.Z(f), 23, 1e-4f) << f;
-    EXPECT_NEAR(run.X(900) - run.X(end + 100), 3.0f * (800 - end) / 60, 1e-2f);
+    EXPECT_NEAR(run.X(900) - run.X(end + 100), 3.0f * static_cast<float>(800 - end) / 60, 1e-2f);
 
     // The squad fired at the targets standing by the track, before and after the corner, and at the
     // enemies the spawners sent: each death adds a hundredth to the meter.
@@ -155,7 +155,7 @@ TEST_F(RunnerScenario, TheCornerSwingsTheRigThroughNinetyDegreesOntoTheNextStrai
     deaths += spawnedDeaths;
     // The rest is parkour: two hundredths per member and move, at each of the four obstacles of the
     // second straight (the freed hostage makes two members).
-    const float moves = (run.At(900, meter).get<float>() - 0.01f * deaths) / 0.02f;
+    const float moves = (run.At(900, meter).get<float>() - 0.01f * static_cast<float>(deaths)) / 0.02f;
     EXPECT_NEAR(moves, std::round(moves), 1e-3f) << "the meter holds a part of a hundredth";
     EXPECT_GE(std::lround(moves), 4 * run.At(900, kSquad).get<long>()) << "parkour moves were not credited";
     for (const Json& line : run.logs) ADD_FAILURE() << "the track logged: " << line.dump();

@@ -187,8 +187,8 @@ TEST_F(ViewerShot, SandboxDrawsItsDragBoxWhileTheButtonIsHeld) {
     ASSERT_TRUE(Shoot("Sandbox", frame, script, pic, size));
     eng::Color c = box.style.border;
     auto border = [c](Picture::Px p) {
-        return std::abs(p.r - c.r * 255) < 40 && std::abs(p.g - c.g * 255) < 40 &&
-               std::abs(p.b - c.b * 255) < 40;
+        return std::abs(float(p.r) - c.r * 255) < 40 && std::abs(float(p.g) - c.g * 255) < 40 &&
+               std::abs(float(p.b) - c.b * 255) < 40;
     };
     eng::Vec2 mid = r.center();
     struct Edge {
@@ -395,8 +395,8 @@ TEST_F(ViewerShot, EveryPhoneShapeIsFilledWithTheHudAtItsEdges) {
             eng::Color locked{(c.r + (grey - c.r) * 0.75f) * 0.6f, (c.g + (grey - c.g) * 0.75f) * 0.6f,
                               (c.b + (grey - c.b) * 0.75f) * 0.6f, 1};
             auto near = [](Picture::Px p, eng::Color k) {
-                return std::abs(p.r - k.r * 255) < 30 && std::abs(p.g - k.g * 255) < 30 &&
-                       std::abs(p.b - k.b * 255) < 30;
+                return std::abs(float(p.r) - k.r * 255) < 30 && std::abs(float(p.g) - k.g * 255) < 30 &&
+                       std::abs(float(p.b) - k.b * 255) < 30;
             };
             auto face = [&](Picture::Px p) { return near(p, c) || near(p, locked); };
             EXPECT_GT(pic.Share(r.x + 3, r.y + 2, r.x + r.width - 3, r.y + r.height * 0.2f, face), 0.5);

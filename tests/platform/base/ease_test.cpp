@@ -25,7 +25,7 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndStaysNearTheRange) {
         EXPECT_EQ(EvaluateEase(e, 2), 1.0f) << "clamped above";
         float lo = 0, hi = 1;
         for (int i = 1; i < 100; ++i) {
-            float v = EvaluateEase(e, i / 100.0f);
+            float v = EvaluateEase(e, float(i) / 100.0f);
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }

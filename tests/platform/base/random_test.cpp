@@ -149,7 +149,7 @@ TEST(Random, SpherePointsAndDirections) {
     EXPECT_LT(glm::length(sumInside / float(n)), 0.05f);
     EXPECT_LT(glm::length(sumOn / float(n)), 0.05f);
     EXPECT_LT(glm::length(sumCircle / float(n)), 0.05f);
-    EXPECT_NEAR(innerHalf / float(n), 0.125f, 0.025f);
+    EXPECT_NEAR(float(innerHalf) / float(n), 0.125f, 0.025f);
 }
 
 TEST(Random, ProcessWideSourceCanBeRedirected) {

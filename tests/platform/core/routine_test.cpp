@@ -371,11 +371,11 @@ TEST_F(RoutineTest, RoutineEndingItselfRunsOnToItsNextWaitAndEndsThere) {
         SCOPED_TRACE(deactivate ? "deactivates its object" : "stops its handle");
         log.clear();
         object.SetActive(true);
-        int destroyed = 0;
+        int freed = 0;
         RoutineHandle self;
-        self = routines.Start(owner, StopsItself(&routines, &self, &object, deactivate, &log, &destroyed));
+        self = routines.Start(owner, StopsItself(&routines, &self, &object, deactivate, &log, &freed));
         Frames(1);
-        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(freed, 1);
         EXPECT_FALSE(routines.IsRunning(self));
         Frames(2);
         EXPECT_EQ(log, (std::vector<std::string>{"runs on to its next wait"}));
@@ -431,10 +431,10 @@ Routine Throws(int* destroyed) {
 
 TEST_F(RoutineTest, ThrowingRoutineIsLoggedAndCleanedUp) {
     LogCapture capture;
-    int destroyed = 0;
-    RoutineHandle h = routines.Start(owner, Throws(&destroyed), "Boom");
+    int freed = 0;
+    RoutineHandle h = routines.Start(owner, Throws(&freed), "Boom");
     Frames(1);
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(freed, 1);
     EXPECT_FALSE(routines.IsRunning(h));
     EXPECT_EQ(routines.liveCount(), 0u);
     EXPECT_TRUE(

@@ -264,16 +264,16 @@ void CompareWithBullet(uint64_t seed, int scale, bool crowd, int frames, Tally& 
         const size_t n = scene.items.size();
         std::vector<std::unique_ptr<btConvexInternalShape>> shapes;
         std::vector<btCollisionObject> objects(n);
-        std::vector<btTransform> frames;
+        std::vector<btTransform> poses;
         std::vector<btVector3> lows(n), highs(n);
         for (size_t i = 0; i < n; ++i) {
             const Item& it = scene.items[i];
             shapes.push_back(BuildShape(scene.world.Shape(it.id), scene.world.Scale(it.id), 0));
-            frames.push_back(scene.ShapeFrame(it));
+            poses.push_back(scene.ShapeFrame(it));
             objects[i].setCollisionShape(shapes.back().get());
-            objects[i].setWorldTransform(frames.back());
+            objects[i].setWorldTransform(poses.back());
             // Bullet's own bounds, grown: pairs apart by more than that are apart.
-            shapes.back()->getAabb(frames.back(), lows[i], highs[i]);
+            shapes.back()->getAabb(poses.back(), lows[i], highs[i]);
             lows[i] -= btVector3(0.01f, 0.01f, 0.01f);
             highs[i] += btVector3(0.01f, 0.01f, 0.01f);
         }
@@ -292,14 +292,14 @@ void CompareWithBullet(uint64_t seed, int scale, bool crowd, int frames, Tally& 
                 auto grown = BuildShape(scene.world.Shape(a.id), scene.world.Scale(a.id), kHair);
                 auto shrunk = BuildShape(scene.world.Shape(a.id), scene.world.Scale(a.id), -kHair);
                 const btCollisionShape* sb = shapes[j].get();
-                if (physics::ShapesOverlap(grown.get(), frames[i], sb, frames[j]) &&
-                    !physics::ShapesOverlap(shrunk.get(), frames[i], sb, frames[j])) {
+                if (physics::ShapesOverlap(grown.get(), poses[i], sb, poses[j]) &&
+                    !physics::ShapesOverlap(shrunk.get(), poses[i], sb, poses[j])) {
                     either.insert(key);
                 }
             }
         }
         tally.touching += static_cast<int>(expected.size());
-        for (int q = 0; q < 2 * scale; ++q) CheckSphereQuery(scene, shapes, frames, seed, frame, tally);
+        for (int q = 0; q < 2 * scale; ++q) CheckSphereQuery(scene, shapes, poses, seed, frame, tally);
         scene.world.Step(testing::kFrame);
         std::set<std::pair<uint32_t, uint32_t>> reported;
         for (const ContactEvent& e : scene.world.Events()) {

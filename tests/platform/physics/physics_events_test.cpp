@@ -165,10 +165,11 @@ std::vector<std::string> RunBusyScene() {
     PhysicsWorld world;
     std::vector<std::string> log;
     world.AddCollider(testing::BoxAt(Vec3(0, -0.5f, 0), Vec3(40, 1, 40)));
-    for (int i = 0; i < 12; ++i) world.AddCollider(testing::BoxAt(Vec3(i * 2.0f - 12, 0.5f, 3), Vec3(1)));
+    for (int i = 0; i < 12; ++i)
+        world.AddCollider(testing::BoxAt(Vec3(float(i) * 2.0f - 12, 0.5f, 3), Vec3(1)));
     std::vector<BodyId> sweepers;
     for (int i = 0; i < 8; ++i) {
-        Vec3 at(i * 1.5f - 6, 0.5f, -4);
+        Vec3 at(float(i) * 1.5f - 6, 0.5f, -4);
         ColliderId c = world.AddCollider(testing::SphereAt(at, 0.6f, true));
         sweepers.push_back(world.AddBody(testing::KinematicAt(at)));
         world.AttachCollider(sweepers.back(), c, Vec3(0), Quat(1, 0, 0, 0));
@@ -176,8 +177,8 @@ std::vector<std::string> RunBusyScene() {
     std::vector<BodyId> fallers;
     for (int i = 0; i < 10; ++i) {
         BodyDesc desc;
-        desc.pose.position = Vec3((i % 5) * 0.7f - 1.4f, 2.0f + i * 0.8f, (i / 5) * 0.7f);
-        desc.pose.rotation = glm::angleAxis(0.3f * i, glm::normalize(Vec3(1, 1, 0)));
+        desc.pose.position = Vec3(float(i % 5) * 0.7f - 1.4f, 2.0f + float(i) * 0.8f, float(i / 5) * 0.7f);
+        desc.pose.rotation = glm::angleAxis(0.3f * float(i), glm::normalize(Vec3(1, 1, 0)));
         fallers.push_back(world.AddBody(desc));
         ColliderDesc shape =
             (i % 2) ? testing::BoxAt(Vec3(0), Vec3(0.6f)) : testing::SphereAt(Vec3(0), 0.35f);
@@ -185,8 +186,8 @@ std::vector<std::string> RunBusyScene() {
     }
     for (int frame = 0; frame < 150; ++frame) {
         for (size_t i = 0; i < sweepers.size(); ++i) {
-            float z = -4 + 0.12f * frame;
-            world.SetBodyPose(sweepers[i], Vec3(i * 1.5f - 6, 0.5f, z), Quat(1, 0, 0, 0));
+            float z = -4 + 0.12f * float(frame);
+            world.SetBodyPose(sweepers[i], Vec3(float(i) * 1.5f - 6, 0.5f, z), Quat(1, 0, 0, 0));
         }
         world.Step(testing::kFrame);
         for (const ContactEvent& e : world.Events()) {

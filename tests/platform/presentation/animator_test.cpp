@@ -57,7 +57,7 @@ TEST_F(AnimatorTest, ClipCountDuringAndAfterACrossFade) {
     for (const Case& c : cases) {
         Frames(c.framesSinceStart - done);
         done = c.framesSinceStart;
-        float t = c.framesSinceStart * kDt;
+        float t = float(c.framesSinceStart) * kDt;
         EXPECT_EQ(a.ClipCountOnLayer0(), c.clips) << "t=" << t;
         EXPECT_EQ(a.CurrentStateName(), c.current) << "t=" << t;
         EXPECT_EQ(a.NextStateName(), c.next) << "t=" << t;
