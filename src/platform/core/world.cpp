@@ -89,6 +89,8 @@ Entity& World::NewEntity(std::string name, Entity* parent, bool isTemplate, bool
 }
 
 void World::Link(Entity& e, Entity* parent) {
+    ENG_ASSERT(!parent || parent->world_ == this, "a parent in another world");
+    ENG_ASSERT(!parent || !parent->destroyed_, "a parent already destroyed");
     if (parent) {
         e.transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&e.transform_);
@@ -279,6 +281,9 @@ Entity& World::CloneTree(const Entity& source, Entity* parent, CloneMap& map, bo
 }
 
 Entity& World::CloneWithFields(const Entity& source, Entity* parent, bool asTemplate, bool building) {
+    // The copy would be walked as it is made, and copied again without end.
+    ENG_ASSERT(!parent || !parent->transform_.IsChildOf(source.transform_),
+               "cannot copy an object under its own subtree");
     CloneMap map;
     Entity& root = CloneTree(source, parent, map, asTemplate, building);
     for (auto& [src, dst] : map.order) CopyFields(*dst, *src, map);
@@ -331,8 +336,10 @@ void World::DestroyNow(Entity& e) {
         for (Transform* c : x.transform_.children_) self(self, c->entity());
     };
     collect(collect, e);
+    // All marked before any destroy step runs: a step that took one of them out of the subtree,
+    // or put another object into it, would leave it in the hierarchy once it is freed.
+    for (Entity* x : subtree) x->destroyed_ = true;
     for (Entity* x : subtree) {
-        x->destroyed_ = true;
         for (auto& c : x->components_) {
             if (c->destroyed_) continue;
             if (c->created_) c->OnDestroy();

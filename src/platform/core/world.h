@@ -24,6 +24,10 @@
 //  - LoadSceneNow is deferred to the end of the frame, like LoadScene.
 //  - Clear and Frame are refused with an assertion: they would free or rerun the very
 //    lists being walked.
+//  - Once destroy steps begin, the whole subtree counts as destroyed: its objects can't be
+//    re-parented, given components or take new children (refused with an assertion).
+// The hierarchy refuses, with an assertion, an object under its own subtree (re-parented or
+// copied there) and a parent from another world.
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace eng {
 namespace {
 
@@ -29,6 +32,48 @@ TEST(SlotTable, ReusedSlotDoesNotReviveOldHandle) {
 TEST(SlotTable, OutOfRangeHandleResolvesToNull) {
     SlotTable<int> table;
     EXPECT_EQ(table.Get(SlotId{42, 1}), nullptr);
+}
+
+// Freeing what a handle no longer names would free the slot's new item, or put the slot on the
+// free list twice and hand it to two items.
+TEST(SlotTableDeathTest, OnlyALiveHandleIsRemovedAndOnlyAnItemInserted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<void(SlotTable<int>&, int&)> ask;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"removed twice",
+         [](SlotTable<int>& t, int& x) {
+             const SlotId id = t.Insert(&x);
+             t.Remove(id);
+             t.Remove(id);
+         },
+         "removing a stale or empty handle"},
+        {"removed after its slot was reused",
+         [](SlotTable<int>& t, int& x) {
+             const SlotId id = t.Insert(&x);
+             t.Remove(id);
+             t.Insert(&x);
+             t.Remove(id);
+         },
+         "removing a stale or empty handle"},
+        {"an empty handle removed", [](SlotTable<int>& t, int&) { t.Remove(SlotId{}); },
+         "removing a stale or empty handle"},
+        {"a handle past the table removed",
+         [](SlotTable<int>& t, int&) {
+             t.Remove(SlotId{42, 1});
+         },
+         "removing a stale or empty handle"},
+        {"null inserted", [](SlotTable<int>& t, int&) { t.Insert(nullptr); }, "cannot insert a null item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlotTable<int> table;
+        int item = 1;
+        EXPECT_DEATH(c.ask(table, item), c.message);
+    }
 }
 
 }  // namespace

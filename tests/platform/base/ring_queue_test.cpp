@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -106,6 +108,47 @@ TEST(RingQueue, AddingOneOfItsOwnElementsWhileGrowing) {
     ASSERT_TRUE(ring.back());
     EXPECT_EQ(*ring.back(), 1);
     EXPECT_EQ(ring.front().use_count(), 2);
+}
+
+// Reading or dropping past the ends would reach memory that holds no element.
+TEST(RingQueueDeathTest, NothingIsReadOrDroppedPastItsEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<void(RingQueue<Counted>&)> ask;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"an index one past the back", [](RingQueue<Counted>& q) { (void)q[q.size()]; },
+         "index out of range"},
+        {"the front of an empty queue",
+         [](RingQueue<Counted>& q) {
+             q.clear();
+             (void)q.front();
+         },
+         "index out of range"},
+        {"the back of an empty queue",
+         [](RingQueue<Counted>& q) {
+             q.clear();
+             (void)q.back();
+         },
+         "index out of range"},
+        {"popped once too often",
+         [](RingQueue<Counted>& q) {
+             while (!q.empty()) q.pop_front();
+             q.pop_front();
+         },
+         "pop_front on an empty ring queue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RingQueue<Counted> queue;
+        // Wrapped round its buffer, so the ends are not where the buffer's are.
+        for (int i = 0; i < 6; ++i) queue.emplace_back("x");
+        for (int i = 0; i < 4; ++i) queue.pop_front();
+        for (int i = 0; i < 4; ++i) queue.emplace_back("y");
+        EXPECT_DEATH(c.ask(queue), c.message);
+    }
 }
 
 }  // namespace

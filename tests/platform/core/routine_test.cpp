@@ -564,5 +564,18 @@ TEST_F(RoutineTest, SceneTeardownEndsEverything) {
     EXPECT_EQ(fired, 0);
 }
 
+// A routine is resumed by its owner's world's frames: started by another world's scheduler it would
+// be resumed by a stranger's clock and outlive its owner's teardown.
+using RoutineDeathTest = RoutineTest;
+TEST_F(RoutineDeathTest, ARoutineStartsOnlyInItsOwnersWorld) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            World other;
+            other.routines().Start(owner, CountFrames(&steps, &destroyed));
+        },
+        "a routine runs in its owner's world");
+}
+
 }  // namespace
 }  // namespace eng

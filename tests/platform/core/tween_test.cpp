@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,58 @@ TEST_F(TweenTest, HandleOutlivingItsWorldIsHarmless) {
     old.OnComplete([] { FAIL() << "a stale handle reached a live tween"; });
     fresh.Frame(1);
     EXPECT_EQ(w, 1.0f);
+}
+
+// A sequence owns its items' timing: an item in two sequences, one already playing, one of
+// another world or a sequence inside itself would be driven twice, late, by a stranger or for ever.
+using TweenDeathTest = TweenTest;
+TEST_F(TweenDeathTest, ASequenceTakesOnlyTweensItCanOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<void(TweenTest&)> ask;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a tween in two sequences",
+         [](TweenTest& t) {
+             TweenHandle item = t.FloatTo(1, 1);
+             t.tweens.Sequence().Append(item);
+             t.tweens.Sequence().Join(item);
+         },
+         "already in a sequence"},
+        {"a tween already playing",
+         [](TweenTest& t) {
+             TweenHandle item = t.FloatTo(1, 1);
+             t.Frames(1);
+             t.tweens.Sequence().Insert(0, item);
+         },
+         "before it starts playing"},
+        {"a tween of another world",
+         [](TweenTest& t) {
+             World other;
+             float v = 0;
+             t.tweens.Sequence().Append(other.tweens().To([&] { return v; }, [&](float x) { v = x; }, 1, 1));
+         },
+         "tweens of its own world"},
+        {"a sequence in itself",
+         [](TweenTest& t) {
+             SequenceHandle seq = t.tweens.Sequence();
+             seq.Append(seq);
+         },
+         "cannot hold itself"},
+        {"a sequence in its own item",
+         [](TweenTest& t) {
+             SequenceHandle outer = t.tweens.Sequence(), inner = t.tweens.Sequence();
+             outer.Append(inner);
+             inner.Append(outer);
+         },
+         "cannot hold itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(c.ask(*this), c.message);
+    }
 }
 
 }  // namespace
