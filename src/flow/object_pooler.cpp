@@ -36,6 +36,13 @@ void ObjectPooler::BuildPools() {
             eng::Log::Error("Pool with tag" + pool.tag + "is listed twice; the second is not built!");
             continue;
         }
+        // A prefab that holds the pooler would hold every copy made into it, and be copied anew.
+        const eng::Entity* source = pool.prefab.Get();
+        if (source && transform().IsChildOf(source->transform())) {
+            eng::Log::Error("Pool with tag " + pool.tag +
+                            " copies an object the pooler is part of; it is not built!");
+            continue;
+        }
         eng::RingQueue<eng::EntityRef> queue;
         queue.reserve(static_cast<size_t>(pool.size));
         eng::Entity& container = world().Create(pool.tag, &entity());

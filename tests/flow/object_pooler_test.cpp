@@ -126,6 +126,27 @@ TEST_F(ObjectPoolerTest, RepeatedTagIsReportedAndTheOtherPoolsStillBuild) {
     EXPECT_EQ(log.Lines()[0].level, eng::LogLevel::Error);
 }
 
+// A scene may name the pooler's own object, or one above it, as a pool's prefab: that pool is
+// reported and left out (copying it into itself would never end), the others build.
+TEST_F(ObjectPoolerTest, APrefabHoldingThePoolerIsReportedAndNotBuilt) {
+    for (bool fromAbove : {false, true}) {
+        SCOPED_TRACE(fromAbove ? "an object above the pooler's" : "the pooler's own object");
+        eng::Entity& above = world_.Create("Above");
+        eng::Entity& host = world_.Create("Pooler", &above);
+        ObjectPooler& pooler = host.Add<ObjectPooler>();
+        pooler.pools = {{"Self", fromAbove ? &above : &host, 2}, {"Bullet", bullet_, 1}};
+        eng::LogCapture log;
+        world_.Frame(1.0 / 60);
+        EXPECT_EQ(pooler.poolDictionary.count("Self"), 0u);
+        EXPECT_EQ(pooler.poolDictionary.at("Bullet").size(), 1u) << "the other pool still builds";
+        EXPECT_EQ(host.childCount(), 1u) << "only the other pool's container";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, eng::LogLevel::Error);
+        EXPECT_EQ(log.Lines()[0].text,
+                  "Pool with tag Self copies an object the pooler is part of; it is not built!");
+    }
+}
+
 }  // namespace
 
 namespace {
