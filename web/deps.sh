@@ -18,7 +18,8 @@ mkdir -p "$CACHE"
 exec 9>"$CACHE/.lock"
 flock 9  # one build of the cache at a time (a developer's and CI's may meet)
 
-recipe="$( (cat "$HERE/deps.sh"; emcc --version | head -1) | sha256sum | cut -d' ' -f1)"
+# sed reads to the end: head would close the pipe early and, under pipefail, fail on emcc's SIGPIPE
+recipe="$( (cat "$HERE/deps.sh"; emcc --version | sed -n 1p) | sha256sum | cut -d' ' -f1)"
 if [[ -f "$PREFIX/.recipe" && "$(cat "$PREFIX/.recipe")" == "$recipe" ]]; then
     echo "$PREFIX"
     exit 0
@@ -59,7 +60,7 @@ rm -rf "$SRC"
 mkdir -p "$SRC"
 (cd "$SRC" && apt-get source -q bullet libsdl2 sqlite3 imgui >"$CACHE/apt-source.log" 2>&1) ||
     { cat "$CACHE/apt-source.log" >&2; exit 1; }
-srcdir() { find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
+srcdir() { find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | sed -n 1p; }
 
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # emcc's optimizer finds its modules there
 CFLAGS_WEB=(-O2)
