@@ -387,12 +387,7 @@ void PhysicsSystem::Dispatch() {
 
 bool PhysicsSystem::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Hit& hit) {
     Sync(false);
-    RaycastHit h;
-    if (!physics_.Raycast(ray, maxDistance, layerMask, &h)) return false;
-    Collider* c = Resolve(h.collider);
-    if (!c) return false;
-    hit = {h.point, h.normal, h.distance, c};
-    return true;
+    return RaycastAsPushed(ray, maxDistance, layerMask, hit);
 }
 
 bool PhysicsSystem::RaycastAsPushed(const Ray& ray, float maxDistance, uint32_t layerMask, Hit& hit) const {
