@@ -7,20 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "../base/test_lcg.h"
 #include "platform/core/world.h"
 
 namespace eng {
 namespace {
-
-struct Lcg {
-    uint64_t s;
-    float Next() {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<float>(s >> 40) / static_cast<float>(1ull << 24);
-    }
-    float In(float lo, float hi) { return lo + (hi - lo) * Next(); }
-    int Below(int n) { return std::min(n - 1, static_cast<int>(Next() * static_cast<float>(n))); }
-};
 
 // The walk, as the transform would do it with nothing kept.
 Vec3 WalkPosition(const Transform& t) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "../base/test_lcg.h"
 #include "physics_test_helpers.h"
 #include "platform/physics/trigger_overlap.h"
 
@@ -29,17 +30,6 @@ namespace {
 
 constexpr int kLayers = 4;
 constexpr float kHair = 1e-3f;
-
-struct Lcg {
-    uint64_t s;
-    float Next() {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<float>(s >> 40) / static_cast<float>(1ull << 24);
-    }
-    float In(float lo, float hi) { return lo + (hi - lo) * Next(); }
-    bool Chance(float p) { return Next() < p; }
-    int Below(int n) { return std::min(n - 1, static_cast<int>(Next() * static_cast<float>(n))); }
-};
 
 // The shape as the world builds it from its description and scale, grown by `grow`.
 std::unique_ptr<btConvexInternalShape> BuildShape(const ShapeDesc& d, Vec3 scale, float grow) {
